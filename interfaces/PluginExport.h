@@ -1,0 +1,16 @@
+#pragma once
+
+// Marks what a plug-in library exports: its interface classes. A library
+// defines PLUGIN_BUILDING_LIBRARY while it is compiled; a host that includes
+// the interfaces sees the import side. On ELF systems everything else of a
+// library is hidden (-fvisibility=hidden plus a version script), so this
+// attribute alone decides what a host can find.
+#if defined(_WIN32)
+#if defined(PLUGIN_BUILDING_LIBRARY)
+#define PLUGIN_API __declspec(dllexport)
+#else
+#define PLUGIN_API __declspec(dllimport)
+#endif
+#else
+#define PLUGIN_API __attribute__((visibility("default")))
+#endif

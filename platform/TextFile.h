@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// A file named by a path in Windows form ("..\dir\name.txt"), opened for
+// reading in text mode: a carriage return directly before a line feed is not
+// delivered, a lone carriage return is. On Windows the C runtime does this
+// itself; elsewhere backslashes are taken as separators and the line ends are
+// translated here, so every reader of the system sees the same bytes.
+//
+// A directory is not a file: opening one fails, as it does on Windows.
+class TextFile {
+public:
+    explicit TextFile(const std::string& windowsPath);
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+
+    // Fills up to `capacity` bytes of `buffer` with the file's text and
+    // returns how many it wrote; 0 means the end of the file or a read error.
+    std::size_t read(char* buffer, std::size_t capacity);
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// The path the platform's own file functions take for a Windows-form path.
+std::string nativePath(const std::string& windowsPath);
+
+}  // namespace platform

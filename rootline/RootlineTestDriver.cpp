@@ -1,0 +1,9 @@
+#include "rootline/RootlineTestDriver.h"
+
+ITest* ITest::createTest() {
+    return new RootlineTestDriver();
+}
+
+bool RootlineTestDriver::run() {
+    return false;
+}

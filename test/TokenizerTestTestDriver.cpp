@@ -1,0 +1,52 @@
+#include "test/TokenizerTestTestDriver.h"
+
+#include <vector>
+
+#include "tokenizer_test/tokenizer.h"
+
+namespace {
+
+const char* const kTestInputPath = "..\\TestInputs.txt";
+
+std::string joinTokens(const std::string& input) {
+    Tokenizer tokenizer(input, false);
+    std::string joined;
+    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
+        joined += token;
+    return joined;
+}
+
+}  // namespace
+
+ITest* ITest::create() {
+    return new TokenizerTestTestDriver();
+}
+
+TokenizerTestTestDriver::TokenizerTestTestDriver()
+    : logger(ITestLogger::createLog()), generator(ITestGenerator::createGenerator()) {}
+
+TokenizerTestTestDriver::~TokenizerTestTestDriver() {
+    logger.reset();
+    generator.reset();
+}
+
+bool TokenizerTestTestDriver::run() {
+    std::vector<std::string> inputs;
+    std::vector<std::string> anticipatedOutputs;
+    generator->generate(inputs, anticipatedOutputs, kTestInputPath);
+    if (inputs.empty())
+        return false;
+
+    bool allPassed = true;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        // An input without an anticipated output cannot pass; it is logged
+        // with an empty one rather than read past the end of the list.
+        const bool hasAnticipated = i < anticipatedOutputs.size();
+        const std::string anticipated = hasAnticipated ? anticipatedOutputs[i] : std::string();
+        const std::string generated = joinTokens(inputs[i]);
+        const bool passed = hasAnticipated && generated == anticipated;
+        logger->log(passed, inputs[i], generated, anticipated);
+        allPassed = allPassed && passed;
+    }
+    return allPassed;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `commandLine` through the system's shell, with standard output and
+// standard error captured byte for byte.
+ProcessResult runProcess(const std::string& commandLine);
+
+// `text` quoted as one argument for the system's shell.
+std::string shellQuote(const std::string& text);
+
+}  // namespace testsupport
