@@ -1,0 +1,110 @@
+// Runs the built testhost on the built plug-ins, as a user would.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::ProcessResult;
+using testsupport::shellQuote;
+namespace artifacts = testsupport::artifacts;
+
+ProcessResult testhost(const std::string& arguments) {
+    return testsupport::runProcess(shellQuote(artifacts::kTesthost) + " " + arguments);
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A working directory whose parent holds the tokenizer test's input file.
+class TesthostTest : public ::testing::Test {
+protected:
+    void writeInputs(const std::string& content) { dir.write("TestInputs.txt", content); }
+    std::string workdirArgument() const { return "--workdir " + shellQuote((dir.path() / "work").string()); }
+
+    testsupport::TempDir dir;
+
+    void SetUp() override { dir.write("work/.keep", ""); }
+};
+
+TEST_F(TesthostTest, PassingRunExitsZero) {
+    writeInputs("ab\nab\n@\n");
+    const auto result = testhost(workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(countOf(result.out, "Passed/Failed:      1\n"), 1u) << result.out;
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(TesthostTest, FailingRunsExitOne) {
+    const struct {
+        const char* inputs;
+        const char* why;
+    } cases[] = {{"x\ny\n@\n", "a failing case"}, {nullptr, "no input file"}};
+    for (const auto& c : cases) {
+        if (c.inputs != nullptr)
+            writeInputs(c.inputs);
+        const auto result = testhost(workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
+        EXPECT_EQ(result.exitCode, 1) << c.why << ": " << result.err;
+    }
+}
+
+TEST_F(TesthostTest, RepeatRunsTheSameTestAgain) {
+    writeInputs("ab\nab\n@\n");
+    const auto result = testhost("--repeat 3 " + workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(countOf(result.out, "Passed/Failed:      1\n"), 3u) << result.out;
+}
+
+TEST(TesthostRootlineTest, FindsCreateTestAndReportsTheStubsFailure) {
+    for (const std::string factory : {"", "--factory createTest "}) {
+        const auto result = testhost(factory + shellQuote(artifacts::kRootlinePlugin));
+        EXPECT_EQ(result.exitCode, 1) << factory << result.err;
+        EXPECT_EQ(result.out, "") << factory;
+        EXPECT_EQ(result.err, "") << factory;
+    }
+}
+
+TEST(TesthostErrorTest, LoadFailuresExitTwoWithTheLibraryAndTheCause) {
+    const testsupport::TempDir dir;
+    const std::string missing = (dir.path() / "no-such-plugin.so").string();
+    const std::string notALibrary = dir.write("not-a-library.so", "plain text").string();
+    for (const std::string& library : {missing, notALibrary}) {
+        const auto result = testhost(shellQuote(library));
+        EXPECT_EQ(result.exitCode, 2) << library;
+        EXPECT_NE(result.err.find("cannot load " + library + ": "), std::string::npos) << result.err;
+        EXPECT_GT(result.err.size(), ("testhost: cannot load " + library + ": \n").size()) << "no loader message";
+    }
+}
+
+TEST(TesthostErrorTest, MissingFactoryExitsTwoNamingIt) {
+    const std::string rootline = artifacts::kRootlinePlugin;
+    const auto result = testhost("--factory create " + shellQuote(rootline));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(rootline + " has no factory ITest::create (_ZN5ITest6createEv): "), std::string::npos)
+        << result.err;
+}
+
+TEST(TesthostErrorTest, BadArgumentsExitTwoWithUsage) {
+    for (const std::string arguments : {"", "--repeat 0 x.so", "--repeat two x.so", "--bogus x.so", "a.so b.so"}) {
+        const auto result = testhost(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments;
+        EXPECT_NE(result.err.find("usage: testhost"), std::string::npos) << arguments;
+    }
+}
+
+TEST(TesthostErrorTest, HelpExplainsAndExitsZero) {
+    const auto result = testhost("--help");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("usage: testhost", 0), 0u) << result.out;
+}
+
+}  // namespace
