@@ -2,18 +2,13 @@
 #include "interfaces/ITestGenerator.h"
 #include "interfaces/ITestLogger.h"
 
-// The interfaces hold no data, so assignment copies nothing. These live apart
-// from the other members because Rootline1 exports the assignments of all
-// three interfaces but the rest of ITest only.
+// The interfaces hold no data, so assignment copies nothing and returns the
+// assigned-to object. These live apart from the other members because
+// Rootline1 exports the assignments of all three interfaces but the rest of
+// ITest only.
 
-ITest& ITest::operator=(const ITest&) {
-    return *this;
-}
+ITest& ITest::operator=(const ITest&) = default;
 
-ITestGenerator& ITestGenerator::operator=(const ITestGenerator&) {
-    return *this;
-}
+ITestGenerator& ITestGenerator::operator=(const ITestGenerator&) = default;
 
-ITestLogger& ITestLogger::operator=(const ITestLogger&) {
-    return *this;
-}
+ITestLogger& ITestLogger::operator=(const ITestLogger&) = default;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: g++ Release, clang++ Release, and
 # g++ under AddressSanitizer + UndefinedBehaviorSanitizer, with warnings as
-# errors.
+# errors; then clang-tidy and cppcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -13,4 +13,6 @@ for preset in default clang asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "=== static analysis ==="
+scripts/check-static.sh build/clang
 echo "=== all tests passed ==="
