@@ -1,13 +1,106 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
-// Placeholder until the tokenizer lands: one token, the whole source.
+// Splits C-like text, from a file or from a string, into tokens. Whitespace
+// separates tokens; each special character (by default "()[]{};." and the
+// line feed) is a token of its own; a run of identifier characters is one
+// token, and so is a run of other non-whitespace characters; a quoted string
+// keeps its quotes and its escapes; comments are dropped.
+//
+// The tokenizer looks at its input through a window of four characters and
+// can put one character back. It counts the line feeds it reads and the
+// nesting of curly braces outside comments and quoted strings.
 class Tokenizer {
 public:
+    // `source` is a path in Windows form when `sourceIsFile` is true and the
+    // text itself otherwise. An empty `source` gives a tokenizer without
+    // input. Throws std::runtime_error("can't open " + source) when the file
+    // cannot be opened.
     Tokenizer(const std::string& source, bool sourceIsFile);
+
+    // The next token; the empty string at the end of the input and on every
+    // call after that.
     std::string nextToken();
 
+    // 1 selects the base set plus "<>!", any other value the base set alone.
+    void setSpecialMode(std::int32_t mode);
+    // Replaces the special set with the bytes of `chars`.
+    void setSpecialChars(std::string chars);
+    // Whether a single quote opens a quoted string. Turning them off also
+    // makes the single quote special; turning them on takes it out again.
+    void setSingleQuotes(bool on);
+
+    // Line feeds read so far, those in comments and quoted strings included.
+    std::int32_t lineCount() const { return lineCount_; }
+    // Opening minus closing curly braces read outside comments and quoted
+    // strings; negative when more have closed than opened.
+    std::int32_t braceLevel() const { return braceLevel_; }
+    // The mode set last: the argument of setSpecialMode, or 2 after
+    // setSpecialChars.
+    std::int32_t specialMode() const { return mode_; }
+
 private:
-    std::string text;
+    // A window slot holds a byte (0 to 255) or one of these two marks, so no
+    // byte of the input can pass for the end of it.
+    static constexpr int kNothingRead = -2;
+    static constexpr int kEndMark = -1;
+    static constexpr std::size_t kSlotValues = 256 - kNothingRead;
+
+    // Where the comment or quoted string being collected began, if any.
+    enum ScanState : std::int32_t { kOutside = 0, kInComment = 1, kInQuote = 2 };
+
+    bool openSource(const std::string& source, bool sourceIsFile);
+    int peekChar() const;
+    int readChar();
+    void putBack(int c);
+    void shiftWindow();
+    void advance();
+    void skipWhiteSpace();
+    static std::size_t slotIndex(int c) { return static_cast<std::size_t>(c - kNothingRead); }
+    unsigned char classOf(int c) const { return charClasses_[slotIndex(c)]; }
+    bool isWhiteSpace(int c) const;
+    bool isIdentChar(int c) const;
+    bool isSpecial(int c) const;
+    bool isPlainIdentChar(int c) const;
+    bool isEndOfInput() const { return lookaheadChar_ == kEndMark; }
+    bool isTokenEnd() const;
+    bool isBeginComment();
+    bool isEndComment() const;
+    void eatComment();
+    bool isBeginQuote();
+    bool isEndQuote();
+    std::string eatQuote();
+    std::string textSince(std::size_t begin) const;
+    void useSpecialChars(const std::string& chars);
+    void setSpecial(char c, bool special);
+
+    // The source, read whole; `position_` is the next byte to read. The
+    // buffer keeps every byte read, so putting back the character just read
+    // steps `position_` back by one: the put-back store is the buffer itself,
+    // and it never holds more than one character.
+    bool hasSource_ = false;
+    std::string text_;
+    std::size_t position_ = 0;
+
+    int beforePreviousChar_ = kNothingRead;
+    int previousChar_ = kNothingRead;
+    int currentChar_ = kNothingRead;
+    int lookaheadChar_ = kNothingRead;
+
+    // Whitespace, identifier and special bits of every slot value; the
+    // special bits are the special set.
+    std::array<unsigned char, kSlotValues> charClasses_{};
+    std::int32_t lineCount_ = 0;
+    std::int32_t braceLevel_ = 0;
+    bool singleQuotes_ = true;
+    bool lineComment_ = false;
+    ScanState scanState_ = kOutside;
+    std::int32_t mode_ = 0;
+    // Inside a quoted string: the current character does not escape the next.
+    bool nextUnescaped_ = false;
+    bool singleQuoted_ = false;
 };

@@ -1,0 +1,127 @@
+// The tokenizer test end to end: the built plug-in's ITest, run in a working
+// directory whose parent holds TestInputs.txt.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/suite/LiveAllocations.h"
+#include "tests/suite/LoadedSuite.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+std::string block(bool passed, const std::string& input, const std::string& generated,
+                  const std::string& anticipated) {
+    return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\nTest Input:         " + input +
+           "\nGenerated Output:   " + generated + "\nAnticipated Output: " + anticipated + "\n\n\n";
+}
+
+struct RunResult {
+    bool passed;
+    std::string printed;
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    DriverTest() : work(dir.write("work/.keep", "").parent_path()) {}
+
+    void writeInputs(const std::string& content) { dir.write("TestInputs.txt", content); }
+
+    RunResult run(ITest& test) {
+        CaptureStdout();
+        const bool passed = test.run();
+        return {passed, GetCapturedStdout()};
+    }
+
+    RunResult runOnce() {
+        const auto test = suite.createTest();
+        if (test == nullptr)
+            return {false, "no test"};
+        return run(*test);
+    }
+
+    testsupport::TempDir dir;
+    std::filesystem::path work;
+    testsupport::ScopedWorkingDirectory inWork{work};
+    suitetest::LoadedSuite suite;
+};
+
+struct RunCase {
+    const char* name;
+    std::optional<std::string> inputs;
+    bool passed;
+    std::string printed;
+};
+
+TEST_F(DriverTest, LogsEveryCaseAndPassesOnlyWhenAllDo) {
+    const RunCase cases[] = {
+        {"missing file", std::nullopt, false, ""},
+        {"terminator only", "@\n", false, ""},
+        {"tokens joined without separator", "a b\nab\n@\n", true, block(true, "a b", "ab", "ab")},
+        {"space is not kept", "a b\na b\n@\n", false, block(false, "a b", "ab", "a b")},
+        {"failing then passing", "x  y\nx y\na(b) /* c */\na(b)\n@\n", false,
+         block(false, "x  y", "xy", "x y") + block(true, "a(b) /* c */", "a(b)", "a(b)")},
+        {"empty input and output", "\n\n@\n", true, block(true, "", "", "")},
+        {"empty input, other output", "\nx\n@\n", false, block(false, "", "", "x")},
+        {"input without anticipated output", "ab\nab\ncd\n@\n", false,
+         block(true, "ab", "ab", "ab") + block(false, "cd", "cd", "")},
+        {"lone input that matches nothing", "  \n", false, block(false, "  ", "", "")},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.path() / "TestInputs.txt");
+        if (c.inputs)
+            writeInputs(*c.inputs);
+        const RunResult result = runOnce();
+        EXPECT_EQ(result.passed, c.passed) << c.name;
+        EXPECT_EQ(result.printed, c.printed) << c.name;
+    }
+}
+
+TEST_F(DriverTest, ReadsTheFileInTheParentDirectoryOnly) {
+    dir.write("work/TestInputs.txt", "a\na\n@\n");
+    const RunResult result = runOnce();
+    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.printed, "");
+}
+
+TEST_F(DriverTest, EveryRunReadsAndLogsTheCasesAgain) {
+    writeInputs("f(x);\nf(x);\n@\n");
+    const auto test = suite.createTest();
+    ASSERT_NE(test, nullptr);
+    const std::string once = block(true, "f(x);", "f(x);", "f(x);");
+    for (int i = 0; i < 2; ++i) {
+        const RunResult result = run(*test);
+        EXPECT_TRUE(result.passed) << "run " << i;
+        EXPECT_EQ(result.printed, once) << "run " << i;
+    }
+    writeInputs("f(x);\nf (x);\n@\n");
+    EXPECT_FALSE(run(*test).passed);
+}
+
+TEST_F(DriverTest, ShippedSamplePassesEveryCase) {
+    writeInputs(testsupport::readFile(HARNESS_SAMPLE_INPUTS));
+    const RunResult result = runOnce();
+    EXPECT_TRUE(result.passed) << result.printed;
+    EXPECT_EQ(result.printed.find("Passed/Failed:      0"), std::string::npos) << result.printed;
+    EXPECT_NE(result.printed.find("Passed/Failed:      1"), std::string::npos);
+}
+
+TEST_F(DriverTest, DeletingTheDriverReleasesItsLoggerAndGeneratorSilently) {
+    const bool counted = suitetest::LiveAllocations::seesLoadedLibraries();
+    CaptureStdout();
+    const suitetest::LiveAllocations before;
+    ITest* test = suite.createTest().release();
+    ASSERT_NE(test, nullptr);
+    EXPECT_TRUE(before.sawAllocations() || !counted);
+    delete test;
+    EXPECT_TRUE(before.allReleased() || !counted);
+    EXPECT_EQ(GetCapturedStdout(), "");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The result blocks that the logger of the built plug-in prints.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/suite/LoadedSuite.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+struct BlockCase {
+    const char* name;
+    bool passed;
+    std::string input;
+    std::string generated;
+    std::string anticipated;
+    std::string printed;
+};
+
+TEST(LoggerTest, PrintsOneBlockByteForByte) {
+    const BlockCase cases[] = {
+        {"passed", true, "a b", "ab", "ab",
+         "Passed/Failed:      1\nTest Input:         a b\nGenerated Output:   ab\nAnticipated Output: ab\n\n\n"},
+        {"failed", false, "x", "x", "y",
+         "Passed/Failed:      0\nTest Input:         x\nGenerated Output:   x\nAnticipated Output: y\n\n\n"},
+        {"empty strings", true, "", "", "",
+         "Passed/Failed:      1\nTest Input:         \nGenerated Output:   \nAnticipated Output: \n\n\n"},
+        {"spaces kept", false, "  lead", "trail  ", " both ",
+         "Passed/Failed:      0\nTest Input:           lead\nGenerated Output:   trail  \n"
+         "Anticipated Output:  both \n\n\n"},
+    };
+    suitetest::LoadedSuite suite;
+    const auto logger = suite.createLog();
+    ASSERT_NE(logger, nullptr);
+    for (const auto& c : cases) {
+        CaptureStdout();
+        logger->log(c.passed, c.input, c.generated, c.anticipated);
+        EXPECT_EQ(GetCapturedStdout(), c.printed) << c.name;
+    }
+}
+
+TEST(LoggerTest, TwoEmptyLinesSeparateAndEndTheBlocks) {
+    suitetest::LoadedSuite suite;
+    const auto logger = suite.createLog();
+    ASSERT_NE(logger, nullptr);
+    CaptureStdout();
+    logger->log(false, "1", "2", "3");
+    logger->log(true, "4", "5", "6");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Passed/Failed:      0\nTest Input:         1\nGenerated Output:   2\nAnticipated Output: 3\n\n\n"
+              "Passed/Failed:      1\nTest Input:         4\nGenerated Output:   5\nAnticipated Output: 6\n\n\n");
+}
+
+}  // namespace
