@@ -1,0 +1,34 @@
+// The tokenizer over a file source: besides the properties of drainChecked,
+// a file must give exactly the tokens and counts of a string source holding
+// the file's text as a text-mode read delivers it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Require.h"
+#include "fuzz/ScratchDir.h"
+#include "fuzz/TextMode.h"
+#include "fuzz/TokenizerCase.h"
+#include "tokenizer_test/tokenizer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInput input(data, size);
+    const fuzz::TokenizerSettings settings(input);
+    const std::string bytes = input.rest();
+    const std::string text = fuzz::textModeView(bytes);
+
+    Tokenizer fromFile(fuzz::ScratchDir::write("source.c", bytes).string(), true);
+    settings.applyTo(fromFile);
+    const std::vector<std::string> fileTokens = fuzz::drainChecked(fromFile, text, settings);
+
+    Tokenizer fromString(text, false);
+    settings.applyTo(fromString);
+    const std::vector<std::string> stringTokens = fuzz::drainChecked(fromString, text, settings);
+
+    fuzz::require(fileTokens == stringTokens, "a file gives the tokens of its text");
+    fuzz::require(fromFile.braceLevel() == fromString.braceLevel(), "a file gives the brace level of its text");
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The analyze program as a user runs it over a directory of packages.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/hardening/Programs.h"
+
+namespace {
+
+class AnalyzeToolTest : public ::testing::Test {
+protected:
+    // top includes mid, mid includes low; half.h has no .cpp, so it is no
+    // package unless named.
+    AnalyzeToolTest() {
+        dir.write("top.h", "#include \"mid.h\"\n");
+        dir.write("top.cpp", "#include \"top.h\"\n#include <vector>\n");
+        dir.write("mid.h", "#include \"low.h\"\n");
+        dir.write("mid.cpp", "");
+        dir.write("low.h", "");
+        dir.write("low.cpp", "");
+        dir.write("half.h", "");
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(AnalyzeToolTest, PrintsRootsCycleRootsAndEveryList) {
+    const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  top\ncycle roots:\n"
+                                                      "dependencies of low:\n"
+                                                      "dependencies of mid:\n  low\n"
+                                                      "dependencies of top:\n  low\n  mid\n"));
+    EXPECT_EQ(result.err, "");
+}
+
+// A package given by name analyzes that one alone: what it includes is
+// then no package, and the report says so.
+TEST_F(AnalyzeToolTest, GivenPackageAloneReportsWhatItIncludes) {
+    const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string(), "top");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, testsupport::textModeOutput(
+                              "The package whose direct dependency(s) files can not be found in the directory: top\n"
+                              "Package missing:\nmid\n"));
+}
+
+TEST_F(AnalyzeToolTest, EmptyDirectoryHasNoPackages) {
+    const testsupport::TempDir empty;
+    const testsupport::ProcessResult result = hardening::runAnalyze(empty.path().string());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\ncycle roots:\n"));
+}
+
+}  // namespace

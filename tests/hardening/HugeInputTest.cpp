@@ -1,0 +1,162 @@
+// Inputs far larger than anyone writes by hand: a single line of 100 MB for
+// every reader, and a thousand packages that all reach each other.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rootline/DependencyAnalyzer.h"
+#include "rootline/IncludeScanner.h"
+#include "tests/suite/LoadedSuite.h"
+#include "tests/support/TempDir.h"
+#include "tokenizer_test/tokenizer.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr std::size_t kHugeLine = std::size_t{100} * 1000 * 1000;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HARDENING_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HARDENING_UNDER_ASAN 1
+#endif
+#endif
+
+// An unoptimized build under AddressSanitizer takes some 80 ns a byte
+// through the tokenizer: there the token is 16 MB long, so that the test
+// stays quick. The other builds, and check-memory.sh, take the 100 MB.
+#if defined(HARDENING_UNDER_ASAN)
+constexpr std::size_t kHugeToken = std::size_t{16} * 1000 * 1000;
+#else
+constexpr std::size_t kHugeToken = kHugeLine;
+#endif
+
+class HugeLineTest : public ::testing::Test {
+protected:
+    std::string writeHugeLine(const std::string& head, char fill, const std::string& tail,
+                              std::size_t size = kHugeLine) {
+        std::string line = head;
+        line.append(size - head.size() - tail.size(), fill);
+        line += tail;
+        return dir.write("huge.txt", line).string();
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(HugeLineTest, TokenizerGivesTheWholeLineAsOneToken) {
+    Tokenizer tokenizer(writeHugeLine("", 'x', ";", kHugeToken), true);
+    const std::string token = tokenizer.nextToken();
+    EXPECT_EQ(token.size(), kHugeToken - 1);
+    EXPECT_EQ(token.find_first_not_of('x'), std::string::npos);
+    EXPECT_EQ(tokenizer.nextToken(), ";");
+    EXPECT_EQ(tokenizer.nextToken(), "");
+}
+
+TEST_F(HugeLineTest, ScannerFindsTheIncludeAtTheLineEnd) {
+    Names includes;
+    scanIncludes(includes, writeHugeLine("#include", ' ', "\"far.h\""), "huge");
+    EXPECT_EQ(includes, Names{"far"});
+}
+
+// The ".h" opens the line and the quote closes it: no name lies between.
+TEST_F(HugeLineTest, ScannerTakesNothingWhenTheQuoteFollowsTheHeaderEnding) {
+    Names includes;
+    scanIncludes(includes, writeHugeLine("#include a.h", ' ', "\"b"), "huge");
+    EXPECT_EQ(includes, Names{});
+}
+
+TEST_F(HugeLineTest, GeneratorKeepsTheLineWhole) {
+    const std::string path = writeHugeLine("", 'y', "");
+    suitetest::LoadedSuite suite;
+    const auto generator = suite.createGenerator();
+    ASSERT_NE(generator, nullptr);
+    Names inputs;
+    Names anticipated;
+    generator->generate(inputs, anticipated, path);
+    ASSERT_EQ(inputs.size(), 1U);
+    EXPECT_EQ(inputs[0].size(), kHugeLine);
+    EXPECT_EQ(anticipated, Names{});
+}
+
+// A thousand packages p0000 ... p0999 in one strongly connected group.
+class ThousandPackagesTest : public ::testing::Test {
+protected:
+    static constexpr int kPackages = 1000;
+
+    static std::string name(int number) {
+        char text[8];
+        std::snprintf(text, sizeof text, "p%04d", (number + kPackages) % kPackages);
+        return text;
+    }
+
+    // Each package includes the packages `steps` ahead of it, around the ring.
+    bool analyzeRing(const std::vector<int>& steps) {
+        for (int package = 0; package < kPackages; ++package) {
+            std::string includes;
+            for (const int step : steps)
+                includes += "#include \"" + name(package + step) + ".h\"\n";
+            dir.write(name(package) + ".h", includes);
+            dir.write(name(package) + ".cpp", "#include \"" + name(package) + ".h\"\n");
+            packages.push_back(name(package));
+            files.push_back(name(package) + ".h");
+            files.push_back(name(package) + ".cpp");
+        }
+        return analyzer.analyze(dir.path().string(), packages, files);
+    }
+
+    void expectNoRoots() {
+        Names roots;
+        Names cycleRoots;
+        analyzer.findRoots(roots, cycleRoots);
+        EXPECT_EQ(roots, Names{});
+        EXPECT_EQ(cycleRoots, Names{});
+    }
+
+    testsupport::TempDir dir;
+    Names packages;
+    Names files;
+    DependencyAnalyzer analyzer;
+};
+
+// Around a plain ring the walk enters every package once: the indirect list
+// of p(i) is p(i+2), ..., p(i+1000) = p(i), and p(i+1001) = p(i+1) from the
+// edge back to p(i); its direct list p(i+1) follows.
+TEST_F(ThousandPackagesTest, RingListsEveryPackageOnceInRingOrder) {
+    ASSERT_FALSE(analyzeRing({1}));
+    expectNoRoots();
+    for (const int package : {0, 1, 500, 999}) {
+        Names expected;
+        for (int step = 2; step <= kPackages + 1; ++step)
+            expected.push_back(name(package + step));
+        Names dependencies;
+        analyzer.collectDependencies(name(package), dependencies);
+        expected.push_back(name(package + 1));
+        EXPECT_EQ(dependencies, expected) << name(package);
+    }
+}
+
+// With two edges a package the walk must not enter a package twice, or it
+// would take exponential time; it still appends the direct list of every
+// edge of every package it enters: 2 x 1000 lists of 2 names, then the
+// package's own direct list.
+TEST_F(ThousandPackagesTest, DenseGroupEndsWithOneListPerEdge) {
+    ASSERT_FALSE(analyzeRing({1, 7}));
+    expectNoRoots();
+    for (const int package : {0, 999}) {
+        Names dependencies;
+        analyzer.collectDependencies(name(package), dependencies);
+        EXPECT_EQ(dependencies.size(), 2U * kPackages * 2U + 2U) << name(package);
+        EXPECT_EQ(std::set<std::string>(dependencies.begin(), dependencies.end()).size(),
+                  static_cast<std::size_t>(kPackages));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Test input files a user may get wrong, run through the built plug-in as a
+// host runs it: each must give a clear verdict and exactly its result blocks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/hardening/CaseName.h"
+#include "tests/hardening/Programs.h"
+
+namespace {
+
+using hardening::resultBlock;
+
+constexpr int kAllPassed = 0;
+constexpr int kSomeFailed = 1;
+
+struct TestInputCase {
+    const char* name;
+    std::string content;
+    int exitCode;
+    std::string output;
+};
+
+class TestInputFileTest : public ::testing::TestWithParam<TestInputCase> {};
+
+TEST_P(TestInputFileTest, GivesThisVerdictAndTheseBlocks) {
+    hardening::TestInputRun run;
+    const testsupport::ProcessResult result = run.run(GetParam().content);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_EQ(result.out, testsupport::textModeOutput(GetParam().output));
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HardInputs, TestInputFileTest,
+    ::testing::Values(
+        // No case at all fails without a word.
+        TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed, ""},
+        TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed, ""},
+        // " @" is data: here an input that has no anticipated output.
+        TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
+                      resultBlock(true, "a b", "ab", "ab") + resultBlock(false, " @", "@", "")},
+        // Without line feeds the whole file is one line: one input, nothing
+        // anticipated for it. The carriage returns separate its tokens.
+        TestInputCase{"CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
+                      resultBlock(false, "a b\rab\r@\r", "abab@", "")},
+        // 0xFF and NUL are bytes like others, in the input and in the file.
+        TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
+                      resultBlock(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
+                                  std::string("x\xff\0y", 4))}),
+    hardening::caseName<TestInputCase>);
+
+TEST(TestInputFileTest, DirectoryInsteadOfTheFileIsNoCases) {
+    hardening::TestInputRun run;
+    const testsupport::ProcessResult result = run.runWithDirectoryInstead();
+    EXPECT_EQ(result.exitCode, kSomeFailed);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
