@@ -5,8 +5,10 @@ function(harness_plugin target)
   add_library(${target} SHARED ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   if(WIN32)
-    # test.dll and Rootline1.dll, without MinGW's "lib" prefix.
+    # test.dll and Rootline1.dll, without MinGW's "lib" prefix. The library's
+    # module-definition file names every export (see PluginExport.h).
     set_target_properties(${target} PROPERTIES PREFIX "")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${ARG_OUTPUT_NAME}-exports.def)
   else()
     # Visibility hides our own code; the version script also hides the
     # standard-library template instances the compiler marks as default.

@@ -5,9 +5,14 @@
 // the interfaces sees the import side. On ELF systems everything else of a
 // library is hidden (-fvisibility=hidden plus a version script), so this
 // attribute alone decides what a host can find.
+//
+// A DLL's exports are named by its module-definition file instead
+// (cmake/<library>-exports.def): dllexport would also export the type
+// information of every class a library merely touches, and never the type
+// names, so the export table would not be the list a host is promised.
 #if defined(_WIN32)
 #if defined(PLUGIN_BUILDING_LIBRARY)
-#define PLUGIN_API __declspec(dllexport)
+#define PLUGIN_API
 #else
 #define PLUGIN_API __declspec(dllimport)
 #endif

@@ -10,7 +10,9 @@ namespace platform {
 // reading in text mode: a carriage return directly before a line feed is not
 // delivered, a lone carriage return is. On Windows the C runtime does this
 // itself; elsewhere backslashes are taken as separators and the line ends are
-// translated here, so every reader of the system sees the same bytes.
+// translated here, so every reader of the system sees the same bytes. (The
+// one native quirk not copied: Windows's text mode also ends a file at its
+// first Ctrl-Z byte.)
 //
 // A directory is not a file: opening one fails, as it does on Windows.
 class TextFile {

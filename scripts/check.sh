@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: g++ Release, clang++ Release, and
 # g++ under AddressSanitizer + UndefinedBehaviorSanitizer, with warnings as
-# errors; then clang-tidy and cppcheck.
+# errors; then the whole-process memory checks, clang-tidy and cppcheck,
+# a short run of every fuzz target, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -13,6 +14,12 @@ for preset in default clang asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "=== memory ==="
+scripts/check-memory.sh build/default
 echo "=== static analysis ==="
 scripts/check-static.sh build/clang
+echo "=== fuzz ==="
+scripts/check-fuzz.sh
+echo "=== windows (MinGW-w64 cross-build under Wine) ==="
+scripts/check-windows.sh
 echo "=== all tests passed ==="

@@ -19,15 +19,16 @@ namespace {
 
 using Tokens = std::vector<std::string>;
 
-// Random bytes without the two that would start an include line or a text
-// mode line end, so that what a reader makes of them is known.
+// Random bytes without those that would start an include line or a text
+// mode line end, nor Ctrl-Z, at which Windows's text mode ends a file, so
+// that what a reader makes of them is known on every platform.
 std::string randomBytes(std::size_t size) {
     std::mt19937 generator(20240611);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string bytes;
     while (bytes.size() < size) {
         const char c = static_cast<char>(byte(generator));
-        if (c != '#' && c != '\r')
+        if (c != '#' && c != '\r' && c != '\x1a')
             bytes += c;
     }
     return bytes;

@@ -18,7 +18,7 @@ TEST(PilotrunTest, GreetsWithOneLineWhateverTheArguments) {
     for (const std::string arguments : {"", " one", " --help -x 'two words'"}) {
         const auto result = runProcess(kPilotrun + arguments);
         EXPECT_EQ(result.exitCode, 0) << arguments;
-        EXPECT_EQ(result.out, "hello\n") << arguments;
+        EXPECT_EQ(result.out, testsupport::textModeOutput("hello\n")) << arguments;
         EXPECT_EQ(result.err, "") << arguments;
     }
 }

@@ -40,7 +40,7 @@ TEST_F(TesthostTest, PassingRunExitsZero) {
     writeInputs("ab\nab\n@\n");
     const auto result = testhost(workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(countOf(result.out, "Passed/Failed:      1\n"), 1u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      1\n")), 1u) << result.out;
     EXPECT_EQ(result.err, "");
 }
 
@@ -61,7 +61,7 @@ TEST_F(TesthostTest, RepeatRunsTheSameTestAgain) {
     writeInputs("ab\nab\n@\n");
     const auto result = testhost("--repeat 3 " + workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(countOf(result.out, "Passed/Failed:      1\n"), 3u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      1\n")), 3u) << result.out;
 }
 
 TEST(TesthostRootlineTest, FindsCreateTestAndReportsTheStubsFailure) {

@@ -20,7 +20,29 @@ int exitCodeOf(int status) {
 #endif
 }
 
+// cmd.exe /c drops the first and the last double quote of a command line
+// that begins with one, so a quoted program with quoted arguments needs one
+// more pair around it all.
+std::string shellCommand(const std::string& commandLine) {
+#if defined(_WIN32)
+    return "\"" + commandLine + "\"";
+#else
+    return commandLine;
+#endif
+}
+
 }  // namespace
+
+std::string textModeOutput(const std::string& text) {
+#if defined(_WIN32)
+    std::string translated;
+    for (const char c : text)
+        translated += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return translated;
+#else
+    return text;
+#endif
+}
 
 std::string shellQuote(const std::string& text) {
 #if defined(_WIN32)
@@ -40,7 +62,7 @@ ProcessResult runProcess(const std::string& commandLine) {
     const std::string redirected =
         commandLine + " >" + shellQuote(outPath.string()) + " 2>" + shellQuote(errPath.string());
     ProcessResult result;
-    result.exitCode = exitCodeOf(std::system(redirected.c_str()));
+    result.exitCode = exitCodeOf(std::system(shellCommand(redirected).c_str()));
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     return result;

@@ -14,6 +14,11 @@ struct ProcessResult {
 // standard error captured byte for byte.
 ProcessResult runProcess(const std::string& commandLine);
 
+// What a program that writes `text` to a text-mode standard output leaves
+// in the captured output: on Windows the C runtime writes each "\n" as
+// "\r\n", elsewhere the bytes pass unchanged.
+std::string textModeOutput(const std::string& text);
+
 // `text` quoted as one argument for the system's shell.
 std::string shellQuote(const std::string& text);
 

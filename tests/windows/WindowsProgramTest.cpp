@@ -1,0 +1,124 @@
+// The Windows programs run as a Windows user runs them: cmd.exe starts
+// testhost.exe in a working directory, testhost loads test.dll with
+// LoadLibrary, and the plug-in opens "..\TestInputs.txt" through the C
+// runtime's own text mode. Console output keeps the runtime's CR LF line
+// ends; every expectation below is written in the Linux form and converted
+// with textModeOutput, so the two forms stay side by side.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::runProcess;
+using testsupport::shellQuote;
+using testsupport::textModeOutput;
+namespace artifacts = testsupport::artifacts;
+
+std::string block(bool passed, const std::string& input, const std::string& generated,
+                  const std::string& anticipated) {
+    return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\n" + "Test Input:         " + input +
+           "\n" + "Generated Output:   " + generated + "\n" + "Anticipated Output: " + anticipated + "\n\n\n";
+}
+
+// testhost.exe with `arguments`, started in the current working directory.
+testsupport::ProcessResult runTesthost(const std::string& arguments) {
+    return runProcess(shellQuote(artifacts::kTesthost) + " " + arguments);
+}
+
+TEST(PilotrunOnWindowsTest, EndsItsLineWithCrLf) {
+    const auto result = runProcess(shellQuote(artifacts::kPilotrun));
+    EXPECT_EQ(result.exitCode, 0);
+    // "hello\n" on Linux; the text-mode stdout writes the line end as CR LF.
+    EXPECT_EQ(result.out, "hello\r\n");
+    EXPECT_EQ(result.out, textModeOutput("hello\n"));
+    EXPECT_EQ(result.err, "");
+}
+
+struct InputFileCase {
+    const char* name;
+    const char* fileBytes;  // null: there is no TestInputs.txt
+    int exitCode;
+    std::string blocks;     // Linux form
+};
+
+void PrintTo(const InputFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<InputFileCase>& info) {
+    return info.param.name;
+}
+
+const std::string kMixedBlocks = block(true, "a(b)", "a(b)", "a(b)") + block(false, "x", "x", "y");
+
+class ParentInputFileTest : public ::testing::TestWithParam<InputFileCase> {};
+
+// The file sits in the parent of testhost's working directory; no option
+// tells testhost where, so the plug-in's own relative path finds it.
+TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
+    const testsupport::TempDir dir;
+    if (GetParam().fileBytes != nullptr)
+        dir.write("TestInputs.txt", GetParam().fileBytes);
+    dir.write("work/.keep", "");
+    const testsupport::ScopedWorkingDirectory inWork(dir.path() / "work");
+    const auto result = runTesthost(shellQuote(artifacts::kTestPlugin));
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+    EXPECT_EQ(result.out, textModeOutput(GetParam().blocks));
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ParentInputFileTest,
+    ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedBlocks},
+                      InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedBlocks},
+                      InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
+                                    block(true, "a(b)", "a(b)", "a(b)")},
+                      InputFileCase{"noFile", nullptr, 1, ""}),
+    caseName);
+
+TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
+    const auto result = runTesthost("--factory createTest " + shellQuote(artifacts::kRootlinePlugin));
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+}
+
+// The shipped sample, read by the plug-in from a directory just below the
+// project root, passes every case; each block then shows the anticipated
+// output as the generated one.
+TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
+    const std::filesystem::path root = HARNESS_ARTIFACT_DRIVE HARNESS_SOURCE_DIR;
+    const std::string sample = testsupport::readFile(root / "TestInputs.txt");
+    if (sample.empty())
+        GTEST_SKIP() << "no TestInputs.txt at the project root";
+    std::vector<std::string> lines;
+    std::istringstream in(sample);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "@")
+            break;
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size() % 2, 0u) << "the sample's last input has no anticipated output";
+    std::string blocks;
+    for (std::size_t i = 0; i < lines.size(); i += 2)
+        blocks += block(true, lines[i], lines[i + 1], lines[i + 1]);
+
+    const testsupport::ScopedWorkingDirectory belowRoot(root / "tests");
+    const auto result = runTesthost(shellQuote(artifacts::kTestPlugin));
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, textModeOutput(blocks));
+}
+
+}  // namespace
