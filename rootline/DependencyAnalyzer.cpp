@@ -1,0 +1,201 @@
+#include "rootline/DependencyAnalyzer.h"
+
+#include <algorithm>
+#include <iostream>
+#include <unordered_map>
+#include <utility>
+
+#include "rootline/DependencyClosure.h"
+#include "rootline/IncludeScanner.h"
+
+namespace {
+
+constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+
+// Positions in a list of names where a condition holds: the first one, and
+// the first one whose name differs from the name at the first, so that the
+// first position "other than name N" is found in constant time for any N.
+class FirstPositions {
+public:
+    template <typename Condition>
+    FirstPositions(const std::vector<std::string>& names, Condition holds) : names_(names) {
+        for (std::size_t position = 0; position < names.size() && second_ == kNowhere; ++position) {
+            if (!holds(names[position]))
+                continue;
+            if (first_ == kNowhere)
+                first_ = position;
+            else if (names[position] != names[first_])
+                second_ = position;
+        }
+    }
+
+    // The first position where the condition holds and the name is not `name`.
+    std::size_t firstOtherThan(const std::string& name) const {
+        if (first_ == kNowhere || names_[first_] != name)
+            return first_;
+        return second_;
+    }
+
+private:
+    const std::vector<std::string>& names_;
+    std::size_t first_ = kNowhere;
+    std::size_t second_ = kNowhere;
+};
+
+}  // namespace
+
+// What the search for cycle roots needs about the package order, gathered
+// once for all packages.
+struct DependencyAnalyzer::CycleScan {
+    CycleScan(const std::vector<std::string>& names, const DependencyMap& direct, const DependencyMap& missing,
+              const NameSet& indirect)
+        : indirectlyListed(indirect),
+          otherNames(names, [](const std::string&) { return true; }),
+          // Every analyzed package has either a direct list or missing names.
+          namesWithoutDirectList(names, [&missing](const std::string& name) { return missing.count(name) != 0; }) {
+        for (std::size_t position = 0; position < names.size(); ++position) {
+            const auto entry = direct.find(names[position]);
+            if (entry == direct.end())
+                continue;
+            for (const std::string& dependency : entry->second)
+                dependents[dependency].push_back(position);
+        }
+    }
+
+    const NameSet& indirectlyListed;
+    FirstPositions otherNames;
+    FirstPositions namesWithoutDirectList;
+    // For each name, the positions of the packages whose direct lists hold it.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> dependents;
+};
+
+bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::string> newPackageNames,
+                                 std::vector<std::string> newDirectoryFiles) {
+    *this = DependencyAnalyzer();
+    directory = std::move(newDirectory);
+    packageNames = std::move(newPackageNames);
+    directoryFiles = std::move(newDirectoryFiles);
+    packageNameSet.insert(packageNames.begin(), packageNames.end());
+    directoryFileSet.insert(directoryFiles.begin(), directoryFiles.end());
+
+    scanPackages();
+    if (!missingDependencies.empty())
+        return true;
+    // With nothing missing, the packages with direct lists are exactly the
+    // listed ones; taking them in key order fills the map at its end.
+    DependencyClosure closure(*this);
+    for (const auto& entry : directDependencies) {
+        const auto added = indirectDependencies.emplace_hint(indirectDependencies.end(), entry.first,
+                                                             std::vector<std::string>());
+        closure.append(entry.first, added->second);
+    }
+    return false;
+}
+
+void DependencyAnalyzer::scanPackages() {
+    for (const std::string& name : packageNames) {
+        std::vector<std::string> includes;
+        scanIncludes(includes, directory + "\\" + name + ".h", name);
+        scanIncludes(includes, directory + "\\" + name + ".cpp", name);
+        std::sort(includes.begin(), includes.end());
+        includes.erase(std::unique(includes.begin(), includes.end()), includes.end());
+        includes.erase(std::remove(includes.begin(), includes.end(), name), includes.end());
+
+        std::vector<std::string> missing;
+        findMissingDependencies(includes, missing);
+        if (missing.empty())
+            directDependencies.emplace(name, std::move(includes));
+        else
+            missingDependencies.emplace(name, std::move(missing));
+    }
+}
+
+void DependencyAnalyzer::findMissingDependencies(std::vector<std::string> includes,
+                                                 std::vector<std::string>& missing) {
+    for (std::string& name : includes) {
+        if (packageNameSet.count(name) == 0 || directoryFileSet.count(name + ".h") == 0)
+            missing.push_back(std::move(name));
+    }
+}
+
+void DependencyAnalyzer::reportMissingDependencies(std::iostream* stream) {
+    for (const auto& [package, missing] : missingDependencies) {
+        *stream << "The package whose direct dependency(s) files can not be found in the directory: " << package
+                << std::endl;
+        for (const std::string& name : missing)
+            *stream << "Package missing:\n" << name << std::endl;
+    }
+}
+
+void DependencyAnalyzer::findRoots(std::vector<std::string>& rootsOut, std::vector<std::string>& cycleRootsOut) {
+    rootPackages.clear();
+    cycleRoots.clear();
+    const NameSet directlyListed = namesListedIn(directDependencies);
+    const NameSet indirectlyListed = namesListedIn(indirectDependencies);
+    for (const std::string& name : packageNames) {
+        if (!isListedInAny(name, directlyListed) && !isListedInAny(name, indirectlyListed))
+            rootPackages.push_back(name);
+    }
+    rootsOut = rootPackages;
+    findCycleRoots(indirectlyListed);
+    cycleRootsOut = cycleRoots;
+}
+
+void DependencyAnalyzer::findCycleRoots(const NameSet& indirectlyListed) {
+    const CycleScan scan(packageNames, directDependencies, missingDependencies, indirectlyListed);
+    const NameSet roots(rootPackages.begin(), rootPackages.end());
+    for (const std::string& name : packageNames) {
+        if (isCycleCandidate(name, scan) && roots.count(name) == 0)
+            cycleRoots.push_back(name);
+    }
+}
+
+// Goes through the other packages in package order, as a check of each one
+// against `package` would, but looks only at the packages that depend on it
+// and at the first one without a direct list, where such a check raises.
+bool DependencyAnalyzer::isCycleCandidate(const std::string& package, const CycleScan& scan) const {
+    // The indirect test is made at the first other package, if there is one.
+    if (scan.otherNames.firstOtherThan(package) == kNowhere)
+        return true;
+    if (isListedInAny(package, scan.indirectlyListed))
+        return false;
+    const std::size_t unlistedAt = scan.namesWithoutDirectList.firstOtherThan(package);
+    const auto dependents = scan.dependents.find(package);
+    if (dependents != scan.dependents.end()) {
+        for (const std::size_t position : dependents->second) {
+            if (position > unlistedAt)
+                break;
+            const std::string& dependent = packageNames[position];
+            // A one-way dependent disqualifies; this lookup raises when
+            // `package` has no direct list.
+            if (dependent != package && !listContains(dependent, package, directDependencies))
+                return false;
+        }
+    }
+    if (unlistedAt != kNowhere)
+        listContains(package, packageNames[unlistedAt], directDependencies);  // raises: no direct list there
+    return true;
+}
+
+DependencyAnalyzer::NameSet DependencyAnalyzer::namesListedIn(const DependencyMap& map) {
+    NameSet names;
+    for (const auto& entry : map)
+        names.insert(entry.second.begin(), entry.second.end());
+    return names;
+}
+
+bool DependencyAnalyzer::isListedInAny(const std::string& name, const NameSet& listedNames) {
+    return listedNames.count(name) != 0;
+}
+
+bool DependencyAnalyzer::listContains(const std::string& name, const std::string& package, const DependencyMap& map) {
+    const std::vector<std::string>& list = map.at(package);
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+void DependencyAnalyzer::collectDependencies(std::string package, std::vector<std::string>& dependenciesOut) {
+    const std::vector<std::string>& direct = directDependencies.at(package);
+    dependenciesOut.insert(dependenciesOut.begin(), direct.begin(), direct.end());
+    const std::vector<std::string>& indirect = indirectDependencies.at(package);
+    dependenciesOut.insert(dependenciesOut.begin(), indirect.begin(), indirect.end());
+}
