@@ -73,7 +73,9 @@ PackageSet writePackages(int count) {
             header += "#include \"" + packageName(next) + ".h\"\n";
         header += "#include <vector>\n" + kFiller;
         writeFile(set.directory / (name + ".h"), header);
-        writeFile(set.directory / (name + ".cpp"), "#include \"" + name + ".h\"\n#include <cstring>\n" + kFiller);
+        std::string source = "#include \"" + name + ".h\"\n#include <cstring>\n";
+        source += kFiller;
+        writeFile(set.directory / (name + ".cpp"), source);
         set.names.push_back(name);
         set.files.push_back(name + ".h");
         set.files.push_back(name + ".cpp");
@@ -128,6 +130,15 @@ void setPerPackage(benchmark::State& state, std::size_t count) {
                                                            benchmark::Counter::kInvert);
 }
 
+// A package file's path in the form the analyzer builds it.
+std::string packageFile(const std::string& directory, const std::string& name, const char* extension) {
+    std::string path = directory;
+    path += '\\';
+    path += name;
+    path += extension;
+    return path;
+}
+
 void Analysis(benchmark::State& state) {
     const PackageSet& set = packages(static_cast<int>(state.range(0)));
     const std::string directory = set.directory.string();
@@ -155,8 +166,8 @@ void ReadPackageFiles(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& name : set.names) {
             std::vector<std::string> includes;
-            scanIncludes(includes, directory + "\\" + name + ".h", name);
-            scanIncludes(includes, directory + "\\" + name + ".cpp", name);
+            scanIncludes(includes, packageFile(directory, name, ".h"), name);
+            scanIncludes(includes, packageFile(directory, name, ".cpp"), name);
             benchmark::DoNotOptimize(includes.data());
         }
     }
@@ -182,7 +193,7 @@ struct SourceFiles {
 // NUL-separated for xargs.
 const SourceFiles& sourceFiles() {
     static const SourceFiles files = [] {
-        constexpr std::size_t kWanted = 64u * 1024 * 1024;
+        constexpr std::size_t kWanted = std::size_t{64} * 1024 * 1024;
         const char* root = std::getenv("ANALYZER_BENCH_SOURCES");
         std::vector<fs::path> candidates;
         std::error_code ignored;

@@ -6,61 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <new>
 #include <string>
 
+#include "tests/support/HeapCounter.h"
 #include "tokenizer_test/tokenizer.h"
-
-namespace {
-
-// Heap accounting through the program's operator new and delete.
-std::size_t liveHeapBytes = 0;
-std::size_t peakHeapBytes = 0;
-
-void* allocate(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    liveHeapBytes += malloc_usable_size(block);
-    if (liveHeapBytes > peakHeapBytes)
-        peakHeapBytes = liveHeapBytes;
-    return block;
-}
-
-void release(void* block) noexcept {
-    if (block == nullptr)
-        return;
-    liveHeapBytes -= malloc_usable_size(block);
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* block) noexcept {
-    release(block);
-}
-void operator delete[](void* block) noexcept {
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    release(block);
-}
 
 namespace {
 
@@ -143,13 +97,13 @@ void tokenize(benchmark::State& state) {
     std::size_t tokens = 0;
     std::size_t peakHeap = 0;
     for (auto _ : state) {
-        const std::size_t before = liveHeapBytes;
-        peakHeapBytes = before;
+        const std::size_t before = testsupport::heap::liveBytes();
+        testsupport::heap::resetPeak();
         const std::string path = fromFile ? corpus.path.string() : std::string();
         Tokenizer tokenizer(fromFile ? path : corpus.text, fromFile);
         tokens = countTokens(tokenizer);
         benchmark::DoNotOptimize(tokens);
-        peakHeap = peakHeapBytes - before;
+        peakHeap = testsupport::heap::peakBytes() - before;
     }
     reportPerByte(state, corpus, tokens, peakHeap);
 }

@@ -24,7 +24,7 @@ private:
     bool refill();
 
     TextFile file_;
-    std::array<char, 64 * 1024> buffer_{};
+    std::array<char, std::size_t{64} * 1024> buffer_{};
     std::size_t position_ = 0;
     std::size_t size_ = 0;
 };

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kIncludeKeyword = "#include";
 constexpr std::string_view kHeaderEnding = ".h";
-constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
 
 std::size_t distance(const char* begin, const char* end) {
     return static_cast<std::size_t>(end - begin);

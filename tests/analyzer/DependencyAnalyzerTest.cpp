@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/analyzer/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct File {
 // A directory, the packages to analyze in it and what comes out: the report
 // when something is missing, else each package's dependency list.
 struct ScanCase {
-    const char* what;
+    const char* name;
     std::vector<File> files;
     Names packages;
     std::string report;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kPackageLine + "Z\nPackage missing:\nq\n" + kPackageLine + "a\nPackage missing:\nw\n" + kPackageLine +
                      "b\nPackage missing:\nx\nPackage missing:\ny\n",
                  {}}),
-    analyzertest::caseName<ScanCase>);
+    testsupport::caseName<ScanCase>);
 
 TEST(DependencyAnalyzerTest, ResolvedNamesOfAPackageWithMissingOnesAreNowhere) {
     PackageDirectory dir;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rootline/DependencyAnalyzer.h"
-#include "tests/analyzer/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
 
 namespace {
@@ -26,7 +26,7 @@ Names indirectDependenciesOf(const DependencyAnalyzer& analyzer, const std::stri
 }
 
 struct ClosureCase {
-    const char* what;
+    const char* name;
     Graph graph;
     // Every package's indirect list, in the order of the graph.
     std::vector<Names> indirect;
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"G", "C", "F"},
                      {"C", "F", "G"},
                      {"F", "G", "C"}}}),
-    analyzertest::caseName<ClosureCase>);
+    testsupport::caseName<ClosureCase>);
 
 TEST(ClosureTest, MutualDependence) {
     PackageDirectory dir;
@@ -165,7 +165,7 @@ TEST(ClosureTest, DenseCyclicGroupEnds) {
     DependencyAnalyzer analyzer;
     ASSERT_FALSE(analyzeGraph(analyzer, dir, graph));
     for (const Package& package : graph)
-        EXPECT_EQ(indirectDependenciesOf(analyzer, package.name).size(), std::size_t{size * half * half});
+        EXPECT_EQ(indirectDependenciesOf(analyzer, package.name).size(), static_cast<std::size_t>(size) * half * half);
     Names roots;
     Names cycleRoots;
     analyzer.findRoots(roots, cycleRoots);

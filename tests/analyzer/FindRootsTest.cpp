@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/analyzer/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
 
 namespace {
@@ -16,7 +16,7 @@ using analyzertest::PackageDirectory;
 using Names = std::vector<std::string>;
 
 struct RootsCase {
-    const char* what;
+    const char* name;
     Graph graph;
     Names roots;
     Names cycleRoots;
@@ -54,13 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A", "B", "A", "B"}},
         RootsCase{"orderOfThePackageList", {{"Z", {}}, {"B", {"C"}}, {"C", {"B"}}, {"A", {}}}, {"Z", "A"},
                   {"B", "C"}}),
-    analyzertest::caseName<RootsCase>);
+    testsupport::caseName<RootsCase>);
 
 // After an analysis that found something missing, the search goes through the
 // package order as far as it needs to and fails at the first package it has
 // to look at that has no direct list.
 struct IncompleteCase {
-    const char* what;
+    const char* name;
     Graph graph;
     bool raises;
     Names roots;
@@ -94,6 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         // checks need only the others' lists.
         IncompleteCase{"neverReached", {{"B", {"C"}}, {"C", {"D"}}, {"D", {"B"}}, {"M", {"nowhere"}}}, false,
                        {"M"}}),
-    analyzertest::caseName<IncompleteCase>);
+    testsupport::caseName<IncompleteCase>);
 
 }  // namespace

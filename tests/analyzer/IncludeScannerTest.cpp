@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/analyzer/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
 
 namespace {
@@ -22,7 +22,7 @@ Names scan(const std::string& content, Names includes = {}) {
 }
 
 struct ScanCase {
-    const char* what;
+    const char* name;
     std::string content;
     Names names;
 };
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"lastLineWithoutLineFeed", "int x;\n#include \"last.h\"", {"last"}},
         ScanCase{"noIncludes", "int main() { return 0; }\n", {}},
         ScanCase{"empty", "", {}}),
-    analyzertest::caseName<ScanCase>);
+    testsupport::caseName<ScanCase>);
 
 TEST(IncludeScannerTest, AppendsOnlyNamesNotYetInTheList) {
     EXPECT_EQ(scan("#include \"b.h\"\n#include \"c.h\"\n", {"x", "b"}), (Names{"x", "b", "c"}));
@@ -93,7 +93,7 @@ TEST(IncludeScannerTest, ReadableFileWritesNothingToStandardError) {
 TEST(IncludeScannerTest, LinesAcrossBlockBoundaries) {
     std::string content;
     Names expected;
-    for (int i = 0; content.size() < 3 * 1024 * 1024; ++i) {
+    for (int i = 0; content.size() < std::size_t{3} * 1024 * 1024; ++i) {
         content += std::string(static_cast<std::size_t>(i % 61), ' ') + "#include \"n" + std::to_string(i) + ".h\"\r\n";
         content += "int v" + std::to_string(i) + ";\n";
         expected.push_back("n" + std::to_string(i));
@@ -102,7 +102,7 @@ TEST(IncludeScannerTest, LinesAcrossBlockBoundaries) {
 }
 
 TEST(IncludeScannerTest, LineLongerThanAnyBlock) {
-    const std::string padding(1536 * 1024, 'x');
+    const std::string padding(std::size_t{1536} * 1024, 'x');
     EXPECT_EQ(scan("#include \"first.h\"\n" + padding + " #include \"long.h\"\n#include \"after.h\""),
               (Names{"first", "long", "after"}));
     EXPECT_EQ(scan("#include \"" + padding + ".h\""), Names{padding});

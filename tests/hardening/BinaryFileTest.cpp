@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rootline/IncludeScanner.h"
-#include "tests/hardening/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/hardening/Programs.h"
 #include "tokenizer_test/tokenizer.h"
 
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BinaryCase{"HighBytesGroupWithPunctuation", "x\x80\xfe\xff+y", {"x", "\x80\xfe\xff+", "y"}},
                       BinaryCase{"NulAndFFInAQuotedString", std::string("\"\0\xff\" z", 6),
                                  {std::string("\"\0\xff\"", 4), "z"}}),
-    hardening::caseName<BinaryCase>);
+    testsupport::caseName<BinaryCase>);
 
 // A megabyte of noise: read to its end, every line feed counted, and the
 // same tokens from the file as from the same bytes held in a string.

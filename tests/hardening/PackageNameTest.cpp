@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rootline/DependencyAnalyzer.h"
-#include "tests/hardening/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Backslash", "sub\\util", "sub/util"},
                       NameCase{"Utf8", "\xc3\xbc" "ber", "\xc3\xbc" "ber"},
                       NameCase{"NotUtf8", "\xff\xfe", "\xff\xfe"}),
-    hardening::caseName<NameCase>);
+    testsupport::caseName<NameCase>);
 
 // Names differ by their bytes alone: a case twin is another package.
 TEST(PackageNameCaseTest, CaseTwinIsMissing) {

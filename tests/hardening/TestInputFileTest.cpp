@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/hardening/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/hardening/Programs.h"
 
 namespace {
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
                       resultBlock(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
                                   std::string("x\xff\0y", 4))}),
-    hardening::caseName<TestInputCase>);
+    testsupport::caseName<TestInputCase>);
 
 TEST(TestInputFileTest, DirectoryInsteadOfTheFileIsNoCases) {
     hardening::TestInputRun run;

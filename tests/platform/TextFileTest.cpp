@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/LineReader.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -36,10 +37,6 @@ struct TextModeCase {
     std::string text;
 };
 
-std::string caseName(const ::testing::TestParamInfo<TextModeCase>& info) {
-    return info.param.name;
-}
-
 class TextModeTest : public ::testing::TestWithParam<TextModeCase> {};
 
 TEST_P(TextModeTest, DeliversTextModeBytesWhateverTheBufferSize) {
@@ -57,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextModeCase{"crLfCrLf", "\r\n\r\n", "\n\n"}, TextModeCase{"lfCr", "\n\r", "\n\r"},
                       TextModeCase{"noLineEnd", "last", "last"}, TextModeCase{"empty", "", ""},
                       TextModeCase{"binary", std::string("\0\xff\x80\r", 4), std::string("\0\xff\x80\r", 4)}),
-    caseName);
+    testsupport::caseName<TextModeCase>);
 
 TEST(TextFileTest, BackslashesAreSeparators) {
     const TempDir dir;

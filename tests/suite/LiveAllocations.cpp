@@ -27,55 +27,15 @@ long long liveAmount() {
 
 #else
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
-std::atomic<long long> liveBlocks{0};
-
 long long liveAmount() {
-    return liveBlocks.load();
-}
-
-void* allocate(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    ++liveBlocks;
-    return block;
-}
-
-void release(void* block) noexcept {
-    if (block == nullptr)
-        return;
-    --liveBlocks;
-    std::free(block);
+    return testsupport::heap::liveBlocks();
 }
 
 }  // namespace
-
-// The program's own operator new and delete serve the loaded plug-in too,
-// which is what lets the count see the plug-in's objects.
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* block) noexcept {
-    release(block);
-}
-void operator delete[](void* block) noexcept {
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    release(block);
-}
 
 #endif
 

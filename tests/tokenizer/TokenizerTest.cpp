@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -42,10 +43,6 @@ struct TokenCase {
     Tokens tokens;
 };
 
-std::string caseName(const ::testing::TestParamInfo<TokenCase>& info) {
-    return info.param.name;
-}
-
 void PrintTo(const TokenCase& c, std::ostream* out) {
     *out << c.name;
 }
@@ -71,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"singleQuotedString", "x='a'", {"x", "=", "'a'"}},
                       TokenCase{"baseSetHasNoAngles", "a<<b", {"a", "<<", "b"}},
                       TokenCase{"identifierCharacters", "_a1 b_2", {"_a1", "b_2"}}),
-    caseName);
+    testsupport::caseName<TokenCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Whitespace, TokenSplitTest,
@@ -83,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"otherWhitespace", "a\t\v\f\rb", {"a", "b"}},
                       TokenCase{"carriageReturnOfAStringIsWhitespace", "a\r\nb", {"a", "\n", "b"}},
                       TokenCase{"lineFeedAfterCommentIsSkipped", "a /* c */\nb", {"a", "b"}}),
-    caseName);
+    testsupport::caseName<TokenCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Comments, TokenSplitTest,
@@ -95,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"unterminatedBlockComment", "a /* b\nc", {"a"}},
                       TokenCase{"lineCommentAtTheEnd", "a // b", {"a"}},
                       TokenCase{"commentsInARow", "/* a */ // b\n/* c */d", {"d"}}),
-    caseName);
+    testsupport::caseName<TokenCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Quotes, TokenSplitTest,
@@ -109,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"otherQuoteInside", "\"it's\" 'say \"hi\"'", {"\"it's\"", "'say \"hi\"'"}},
                       TokenCase{"markupInsideAString", "\"/* { // }\n\"", {"\"/* { // }\n\""}},
                       TokenCase{"unterminatedString", "x \"a b", {"x", "\"a b"}}),
-    caseName);
+    testsupport::caseName<TokenCase>);
 
 // A byte 0xFF is an ordinary byte and NUL is one too; both group with
 // punctuation, like every byte from 0x80 up.
@@ -122,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"nulDoesNotEndTheInput", bytes("a\0b"), {"a", bytes("\0"), "b"}},
                       TokenCase{"nulAtTheStart", bytes("\0a"), {bytes("\0"), "a"}},
                       TokenCase{"nulInAString", bytes("'\0' x"), {bytes("'\0'"), "x"}}),
-    caseName);
+    testsupport::caseName<TokenCase>);
 
 struct SettingCase {
     const char* name;
@@ -130,10 +127,6 @@ struct SettingCase {
     std::string source;
     Tokens tokens;
 };
-
-std::string settingName(const ::testing::TestParamInfo<SettingCase>& info) {
-    return info.param.name;
-}
 
 void PrintTo(const SettingCase& c, std::ostream* out) {
     *out << c.name;
@@ -167,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL byte in the special set must not meet a fresh window.
         SettingCase{"nulCanBeSpecial", [](Tokenizer& subject) { subject.setSpecialChars(bytes("\0")); }, bytes("\0+\0"),
                     {bytes("\0"), "+", bytes("\0")}}),
-    settingName);
+    testsupport::caseName<SettingCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     SingleQuotes, TokenizerSettingTest,
@@ -193,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "''a",
                     {"''", "a"}}),
-    settingName);
+    testsupport::caseName<SettingCase>);
 
 TEST(TokenizerTest, SpecialModeIsTheOneSetLast) {
     Tokenizer tokenizer("x", false);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/Artifacts.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -55,10 +56,6 @@ void PrintTo(const InputFileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<InputFileCase>& info) {
-    return info.param.name;
-}
-
 const std::string kMixedBlocks = block(true, "a(b)", "a(b)", "a(b)") + block(false, "x", "x", "y");
 
 class ParentInputFileTest : public ::testing::TestWithParam<InputFileCase> {};
@@ -84,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
                                     block(true, "a(b)", "a(b)", "a(b)")},
                       InputFileCase{"noFile", nullptr, 1, ""}),
-    caseName);
+    testsupport::caseName<InputFileCase>);
 
 TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
     const auto result = runTesthost("--factory createTest " + shellQuote(artifacts::kRootlinePlugin));
