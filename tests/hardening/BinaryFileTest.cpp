@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "rootline/IncludeScanner.h"
-#include "tests/support/CaseName.h"
 #include "tests/hardening/Programs.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TokenDrain.h"
 #include "tokenizer_test/tokenizer.h"
 
 namespace {
@@ -34,13 +35,7 @@ std::string randomBytes(std::size_t size) {
     return bytes;
 }
 
-Tokens drain(Tokenizer& tokenizer) {
-    Tokens tokens;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
-        tokens.push_back(token);
-    EXPECT_EQ(tokenizer.nextToken(), "");
-    return tokens;
-}
+using testsupport::drain;
 
 struct BinaryCase {
     const char* name;

@@ -11,20 +11,13 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TokenDrain.h"
 
 namespace {
 
 using Tokens = std::vector<std::string>;
 
-// Every token up to the end, which must then hold on further calls.
-Tokens drain(Tokenizer& tokenizer) {
-    Tokens tokens;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
-        tokens.push_back(token);
-    for (int again = 0; again < 3; ++again)
-        EXPECT_EQ(tokenizer.nextToken(), "") << "after the end, call " << again;
-    return tokens;
-}
+using testsupport::drain;
 
 Tokens tokensOf(const std::string& text) {
     Tokenizer tokenizer(text, false);
