@@ -125,9 +125,8 @@ void removePackages() {
 
 void setPerPackage(benchmark::State& state, std::size_t count) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
-    state.counters["per_package"] = benchmark::Counter(static_cast<double>(count),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_package"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A package file's path in the form the analyzer builds it.

@@ -33,8 +33,8 @@ bool isSourceFile(const fs::path& path) {
 // The repository's C++ sources, outside build trees, in a stable order.
 std::string repositorySources() {
     std::map<fs::path, std::string> files;
-    for (const char* directory : {"interfaces", "platform", "test", "tokenizer_test", "rootline", "console", "tools",
-                                  "tests", "bench"}) {
+    for (const char* directory :
+         {"interfaces", "platform", "test", "tokenizer_test", "rootline", "console", "tools", "tests", "bench"}) {
         const fs::path root = fs::path(HARNESS_SOURCE_DIR) / directory;
         if (!fs::is_directory(root))
             continue;

@@ -39,8 +39,7 @@ void checkToken(const std::string& token, const TokenizerSettings& settings) {
     if (isQuote(token.front()) || token == "\n")
         return;
     require(std::none_of(token.begin(), token.end(), isWhitespace), "only quoted strings hold whitespace");
-    const bool holdsSpecial =
-        std::any_of(token.begin(), token.end(), [&](char c) { return settings.isSpecial(c); });
+    const bool holdsSpecial = std::any_of(token.begin(), token.end(), [&](char c) { return settings.isSpecial(c); });
     require(!holdsSpecial || token.size() == 1, "a special character is a token of its own");
 }
 

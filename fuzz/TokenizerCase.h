@@ -66,7 +66,6 @@ private:
 // no whitespace but the line feed of a line-feed token, and a special
 // character only as a token of its own; every line feed of `text` is
 // counted. Returns the tokens.
-std::vector<std::string> drainChecked(Tokenizer& tokenizer, const std::string& text,
-                                      const TokenizerSettings& settings);
+std::vector<std::string> drainChecked(Tokenizer& tokenizer, const std::string& text, const TokenizerSettings& settings);
 
 }  // namespace fuzz

@@ -75,8 +75,7 @@ std::string nativePath(const std::string& windowsPath) {
 #endif
 }
 
-TextFile::TextFile(const std::string& windowsPath)
-    : file_(openForReading(nativePath(windowsPath))) {}
+TextFile::TextFile(const std::string& windowsPath) : file_(openForReading(nativePath(windowsPath))) {}
 
 TextFile::~TextFile() {
     if (file_ != nullptr)

@@ -85,8 +85,8 @@ bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::stri
     // listed ones; taking them in key order fills the map at its end.
     DependencyClosure closure(*this);
     for (const auto& entry : directDependencies) {
-        const auto added = indirectDependencies.emplace_hint(indirectDependencies.end(), entry.first,
-                                                             std::vector<std::string>());
+        const auto added =
+            indirectDependencies.emplace_hint(indirectDependencies.end(), entry.first, std::vector<std::string>());
         closure.append(entry.first, added->second);
     }
     return false;
@@ -110,8 +110,7 @@ void DependencyAnalyzer::scanPackages() {
     }
 }
 
-void DependencyAnalyzer::findMissingDependencies(std::vector<std::string> includes,
-                                                 std::vector<std::string>& missing) {
+void DependencyAnalyzer::findMissingDependencies(std::vector<std::string> includes, std::vector<std::string>& missing) {
     for (std::string& name : includes) {
         if (packageNameSet.count(name) == 0 || directoryFileSet.count(name + ".h") == 0)
             missing.push_back(std::move(name));

@@ -21,8 +21,7 @@ public:
     // package whose header is among `directoryFiles`, builds every package's
     // indirect dependency list. Returns true when something is missing.
     // Whatever an earlier call recorded is dropped first.
-    bool analyze(std::string directory, std::vector<std::string> packageNames,
-                 std::vector<std::string> directoryFiles);
+    bool analyze(std::string directory, std::vector<std::string> packageNames, std::vector<std::string> directoryFiles);
 
     // Writes, in ascending package order, each package that includes
     // something missing, followed by the missing names.

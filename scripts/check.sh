@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: g++ Release, clang++ Release, and
 # g++ under AddressSanitizer + UndefinedBehaviorSanitizer, with warnings as
-# errors; then the whole-process memory checks, clang-tidy and cppcheck,
-# a short run of every fuzz target, and the Windows build under Wine.
+# errors; then the whole-process memory checks, the layout (clang-format),
+# clang-tidy and cppcheck, a short run of every fuzz target, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -16,6 +16,8 @@ for preset in default clang asan; do
 done
 echo "=== memory ==="
 scripts/check-memory.sh build/default
+echo "=== format ==="
+scripts/check-format.sh
 echo "=== static analysis ==="
 scripts/check-static.sh build/clang
 echo "=== fuzz ==="

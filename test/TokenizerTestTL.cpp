@@ -8,8 +8,7 @@ ITestLogger* ITestLogger::createLog() {
 
 // Labels are padded to 20 columns so that every value starts in column 21;
 // two empty lines separate one block from the next.
-void TokenizerTestTL::log(bool passed, std::string input, std::string generatedOutput,
-                          std::string anticipatedOutput) {
+void TokenizerTestTL::log(bool passed, std::string input, std::string generatedOutput, std::string anticipatedOutput) {
     std::cout << "Passed/Failed:      " << passed << "\n"
               << "Test Input:         " << input << "\n"
               << "Generated Output:   " << generatedOutput << "\n"

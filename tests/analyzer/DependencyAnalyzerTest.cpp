@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -74,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"bothFilesSortedWithoutRepeats",
                  {{"a.h", "#include \"d.h\"\n#include \"b.h\"\n"},
                   {"a.cpp", "#include \"a.h\"\n#include \"c.h\"\n#include \"b.h\"\n"},
-                  {"b.h", ""}, {"b.cpp", ""}, {"c.h", ""}, {"c.cpp", ""}, {"d.h", ""}, {"d.cpp", ""}},
+                  {"b.h", ""},
+                  {"b.cpp", ""},
+                  {"c.h", ""},
+                  {"c.cpp", ""},
+                  {"d.h", ""},
+                  {"d.cpp", ""}},
                  {"a", "b", "c", "d"},
                  "",
                  {{"a", {"b", "c", "d"}}, {"b", {}}}},
@@ -104,9 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {{"a", {"b"}}}},
         ScanCase{"reportInByteOrder",
-                 {{"b.h", "#include \"y.h\"\n#include \"x.h\"\n"}, {"b.cpp", ""},
-                  {"Z.h", "#include \"q.h\"\n"}, {"Z.cpp", ""},
-                  {"a.h", "#include \"c.h\"\n#include \"w.h\"\n"}, {"a.cpp", ""}, {"c.h", ""}, {"c.cpp", ""}},
+                 {{"b.h", "#include \"y.h\"\n#include \"x.h\"\n"},
+                  {"b.cpp", ""},
+                  {"Z.h", "#include \"q.h\"\n"},
+                  {"Z.cpp", ""},
+                  {"a.h", "#include \"c.h\"\n#include \"w.h\"\n"},
+                  {"a.cpp", ""},
+                  {"c.h", ""},
+                  {"c.cpp", ""}},
                  {"b", "a", "c", "Z"},
                  kPackageLine + "Z\nPackage missing:\nq\n" + kPackageLine + "a\nPackage missing:\nw\n" + kPackageLine +
                      "b\nPackage missing:\nx\nPackage missing:\ny\n",

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "rootline/DependencyAnalyzer.h"
-#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -54,46 +54,46 @@ TEST_P(ClosureTest, IndirectListsOfEveryPackage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Graphs, ClosureTest,
-    ::testing::Values(
-        ClosureCase{"repeatsPerPath",
-                    {{"A", {"B", "C"}}, {"B", {"C", "D"}}, {"C", {"D"}}, {"D", {}}},
-                    {{"C", "D", "D", "D"}, {"D"}, {}, {}}},
-        ClosureCase{"mutualPairBelow", {{"P", {"A"}}, {"A", {"B"}}, {"B", {"A"}}}, {{"B"}, {}, {}}},
-        ClosureCase{"mutualWithTheStart", {{"P", {"A", "B"}}, {"A", {"P"}}, {"B", {}}}, {{}, {}, {}}},
-        ClosureCase{"dependenciesWithoutDependencies", {{"A", {"B", "C"}}, {"B", {}}, {"C", {}}}, {{}, {}, {}}},
-        ClosureCase{"diamond",
-                    {{"A", {"B", "C"}}, {"B", {"D"}}, {"C", {"D"}}, {"D", {"E"}}, {"E", {}}},
-                    {{"D", "E", "D", "E"}, {"E"}, {"E"}, {}, {}}},
-        ClosureCase{"userOfAMutualPair", {{"A", {"B"}}, {"B", {"A"}}, {"C", {"A"}}}, {{}, {}, {"B"}}},
-        ClosureCase{"cycleOfThree",
-                    {{"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}},
-                    {{"C", "A", "B"}, {"A", "B", "C"}, {"B", "C", "A"}}},
-        ClosureCase{"aboveACycle",
-                    {{"P", {"A"}}, {"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}},
-                    {{"B", "C", "A", "B"}, {"C", "A", "B"}, {"A", "B", "C"}, {"B", "C", "A"}}},
-        // S reaches the cycle C, F, G and so enters D once; T does not and
-        // keeps one copy per path.
-        ClosureCase{"cycleBesideADiamond",
-                    {{"S", {"A", "C", "X"}},
-                     {"T", {"A", "X"}},
-                     {"A", {"D"}},
-                     {"X", {"D"}},
-                     {"D", {"E"}},
-                     {"E", {"H"}},
-                     {"H", {}},
-                     {"C", {"F"}},
-                     {"F", {"G"}},
-                     {"G", {"C"}}},
-                    {{"D", "E", "H", "F", "G", "C", "F", "D", "E"},
-                     {"D", "E", "H", "D", "E", "H"},
-                     {"E", "H"},
-                     {"E", "H"},
-                     {"H"},
-                     {},
-                     {},
-                     {"G", "C", "F"},
-                     {"C", "F", "G"},
-                     {"F", "G", "C"}}}),
+    ::testing::Values(ClosureCase{"repeatsPerPath",
+                                  {{"A", {"B", "C"}}, {"B", {"C", "D"}}, {"C", {"D"}}, {"D", {}}},
+                                  {{"C", "D", "D", "D"}, {"D"}, {}, {}}},
+                      ClosureCase{"mutualPairBelow", {{"P", {"A"}}, {"A", {"B"}}, {"B", {"A"}}}, {{"B"}, {}, {}}},
+                      ClosureCase{"mutualWithTheStart", {{"P", {"A", "B"}}, {"A", {"P"}}, {"B", {}}}, {{}, {}, {}}},
+                      ClosureCase{
+                          "dependenciesWithoutDependencies", {{"A", {"B", "C"}}, {"B", {}}, {"C", {}}}, {{}, {}, {}}},
+                      ClosureCase{"diamond",
+                                  {{"A", {"B", "C"}}, {"B", {"D"}}, {"C", {"D"}}, {"D", {"E"}}, {"E", {}}},
+                                  {{"D", "E", "D", "E"}, {"E"}, {"E"}, {}, {}}},
+                      ClosureCase{"userOfAMutualPair", {{"A", {"B"}}, {"B", {"A"}}, {"C", {"A"}}}, {{}, {}, {"B"}}},
+                      ClosureCase{"cycleOfThree",
+                                  {{"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}},
+                                  {{"C", "A", "B"}, {"A", "B", "C"}, {"B", "C", "A"}}},
+                      ClosureCase{"aboveACycle",
+                                  {{"P", {"A"}}, {"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}},
+                                  {{"B", "C", "A", "B"}, {"C", "A", "B"}, {"A", "B", "C"}, {"B", "C", "A"}}},
+                      // S reaches the cycle C, F, G and so enters D once; T does not and
+                      // keeps one copy per path.
+                      ClosureCase{"cycleBesideADiamond",
+                                  {{"S", {"A", "C", "X"}},
+                                   {"T", {"A", "X"}},
+                                   {"A", {"D"}},
+                                   {"X", {"D"}},
+                                   {"D", {"E"}},
+                                   {"E", {"H"}},
+                                   {"H", {}},
+                                   {"C", {"F"}},
+                                   {"F", {"G"}},
+                                   {"G", {"C"}}},
+                                  {{"D", "E", "H", "F", "G", "C", "F", "D", "E"},
+                                   {"D", "E", "H", "D", "E", "H"},
+                                   {"E", "H"},
+                                   {"E", "H"},
+                                   {"H"},
+                                   {},
+                                   {},
+                                   {"G", "C", "F"},
+                                   {"C", "F", "G"},
+                                   {"F", "G", "C"}}}),
     testsupport::caseName<ClosureCase>);
 
 TEST(ClosureTest, MutualDependence) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -48,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         RootsCase{"userOfAMutualPair", {{"A", {"B"}}, {"B", {"A"}}, {"C", {"A"}}}, {"C"}, {}},
         RootsCase{"unusedPackagesAreRootsOnly", {{"A", {}}, {"B", {"C"}}, {"C", {}}}, {"A", "B"}, {}},
         RootsCase{"cycleOfThree", {{"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}}, {}, {}},
-        RootsCase{"noPackages", {}, {}, {}},
-        RootsCase{"rootListedTwice", {{"A", {}}, {"A", {}}}, {"A", "A"}, {}},
-        RootsCase{"cycleRootsListedTwice", {{"A", {"B"}}, {"B", {"A"}}, {"A", {"B"}}, {"B", {"A"}}}, {},
+        RootsCase{"noPackages", {}, {}, {}}, RootsCase{"rootListedTwice", {{"A", {}}, {"A", {}}}, {"A", "A"}, {}},
+        RootsCase{"cycleRootsListedTwice",
+                  {{"A", {"B"}}, {"B", {"A"}}, {"A", {"B"}}, {"B", {"A"}}},
+                  {},
                   {"A", "B", "A", "B"}},
-        RootsCase{"orderOfThePackageList", {{"Z", {}}, {"B", {"C"}}, {"C", {"B"}}, {"A", {}}}, {"Z", "A"},
-                  {"B", "C"}}),
+        RootsCase{"orderOfThePackageList", {{"Z", {}}, {"B", {"C"}}, {"C", {"B"}}, {"A", {}}}, {"Z", "A"}, {"B", "C"}}),
     testsupport::caseName<RootsCase>);
 
 // After an analysis that found something missing, the search goes through the
@@ -92,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncompleteCase{"itsOwnListNeeded", {{"M", {"nowhere"}}, {"B", {"M"}}}, true, {"B"}},
         // Every other package has a one-way dependent before M, and M's own
         // checks need only the others' lists.
-        IncompleteCase{"neverReached", {{"B", {"C"}}, {"C", {"D"}}, {"D", {"B"}}, {"M", {"nowhere"}}}, false,
-                       {"M"}}),
+        IncompleteCase{"neverReached", {{"B", {"C"}}, {"C", {"D"}}, {"D", {"B"}}, {"M", {"nowhere"}}}, false, {"M"}}),
     testsupport::caseName<IncompleteCase>);
 
 }  // namespace

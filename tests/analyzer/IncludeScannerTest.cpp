@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CaseName.h"
 #include "tests/analyzer/PackageDirectory.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"quoteBeatsAngleBracket", "#include <a.h> \"b.h\"\n", {}},
         ScanCase{"dotHBeforeQuote", "/* see x.h */ #include \"y.h\"\n", {}},
         ScanCase{"dotHBeforeAngleBracket", "/* see x.h */ #include <y.h>\n", {}},
-        ScanCase{"dotHBeforeKeyword", "\"lib.h\" #include\n", {"lib"}},
-        ScanCase{"noKeyword", "\"util.h\"\n", {}},
+        ScanCase{"dotHBeforeKeyword", "\"lib.h\" #include\n", {"lib"}}, ScanCase{"noKeyword", "\"util.h\"\n", {}},
         ScanCase{"spaceAfterNumberSign", "# include \"util.h\"\n", {}},
         ScanCase{"neitherQuoteNorAngleBracket", "#include util.h\n", {}},
         ScanCase{"emptyName", "#include \".h\"\n#include \".h\"\n", {""}},
@@ -62,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"loneCarriageReturnStays", "#include \"a\rb.h\"\n", {"a\rb"}},
         ScanCase{"lineFeedEndsTheLine", "#include \"split\n.h\"\n", {}},
         ScanCase{"lastLineWithoutLineFeed", "int x;\n#include \"last.h\"", {"last"}},
-        ScanCase{"noIncludes", "int main() { return 0; }\n", {}},
-        ScanCase{"empty", "", {}}),
+        ScanCase{"noIncludes", "int main() { return 0; }\n", {}}, ScanCase{"empty", "", {}}),
     testsupport::caseName<ScanCase>);
 
 TEST(IncludeScannerTest, AppendsOnlyNamesNotYetInTheList) {

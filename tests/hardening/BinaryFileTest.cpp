@@ -53,12 +53,15 @@ TEST_P(BinaryTokenizerTest, FileGivesTheseTokens) {
 
 INSTANTIATE_TEST_SUITE_P(
     NotText, BinaryTokenizerTest,
-    ::testing::Values(BinaryCase{"OnlyFF", "\xff\xff\xff", {"\xff\xff\xff"}},
-                      BinaryCase{"OnlyNul", std::string(3, '\0'), {std::string(3, '\0')}},
-                      BinaryCase{"FFThenText", "\xff" "a(b)", {"\xff", "a", "(", "b", ")"}},
-                      BinaryCase{"HighBytesGroupWithPunctuation", "x\x80\xfe\xff+y", {"x", "\x80\xfe\xff+", "y"}},
-                      BinaryCase{"NulAndFFInAQuotedString", std::string("\"\0\xff\" z", 6),
-                                 {std::string("\"\0\xff\"", 4), "z"}}),
+    ::testing::Values(
+        BinaryCase{"OnlyFF", "\xff\xff\xff", {"\xff\xff\xff"}},
+        BinaryCase{"OnlyNul", std::string(3, '\0'), {std::string(3, '\0')}},
+        BinaryCase{"FFThenText",
+                   "\xff"
+                   "a(b)",
+                   {"\xff", "a", "(", "b", ")"}},
+        BinaryCase{"HighBytesGroupWithPunctuation", "x\x80\xfe\xff+y", {"x", "\x80\xfe\xff+", "y"}},
+        BinaryCase{"NulAndFFInAQuotedString", std::string("\"\0\xff\" z", 6), {std::string("\"\0\xff\"", 4), "z"}}),
     testsupport::caseName<BinaryCase>);
 
 // A megabyte of noise: read to its end, every line feed counted, and the

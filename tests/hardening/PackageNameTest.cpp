@@ -57,18 +57,23 @@ TEST_P(PackageNameTest, IsReportedByteForByteWhenItsHeaderIsNotListed) {
     ASSERT_TRUE(analyzeUserOf("unrelated.h"));
     std::stringstream report;
     analyzer.reportMissingDependencies(&report);
-    EXPECT_EQ(report.str(), "The package whose direct dependency(s) files can not be found in the directory: user\n"
-                            "Package missing:\n" + odd + "\n");
+    EXPECT_EQ(report.str(),
+              "The package whose direct dependency(s) files can not be found in the directory: user\n"
+              "Package missing:\n" +
+                  odd + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OddNames, PackageNameTest,
-    ::testing::Values(NameCase{"Spaces", " my util ", " my util "},
-                      NameCase{"Dots", "v1.2..x", "v1.2..x"},
-                      NameCase{"Backslash", "sub\\util", "sub/util"},
-                      NameCase{"Utf8", "\xc3\xbc" "ber", "\xc3\xbc" "ber"},
-                      NameCase{"NotUtf8", "\xff\xfe", "\xff\xfe"}),
-    testsupport::caseName<NameCase>);
+INSTANTIATE_TEST_SUITE_P(OddNames, PackageNameTest,
+                         ::testing::Values(NameCase{"Spaces", " my util ", " my util "},
+                                           NameCase{"Dots", "v1.2..x", "v1.2..x"},
+                                           NameCase{"Backslash", "sub\\util", "sub/util"},
+                                           NameCase{"Utf8",
+                                                    "\xc3\xbc"
+                                                    "ber",
+                                                    "\xc3\xbc"
+                                                    "ber"},
+                                           NameCase{"NotUtf8", "\xff\xfe", "\xff\xfe"}),
+                         testsupport::caseName<NameCase>);
 
 // Names differ by their bytes alone: a case twin is another package.
 TEST(PackageNameCaseTest, CaseTwinIsMissing) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tests/support/CaseName.h"
 #include "tests/hardening/Programs.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -32,24 +32,23 @@ TEST_P(TestInputFileTest, GivesThisVerdictAndTheseBlocks) {
     EXPECT_EQ(result.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HardInputs, TestInputFileTest,
-    ::testing::Values(
-        // No case at all fails without a word.
-        TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed, ""},
-        TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed, ""},
-        // " @" is data: here an input that has no anticipated output.
-        TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
-                      resultBlock(true, "a b", "ab", "ab") + resultBlock(false, " @", "@", "")},
-        // Without line feeds the whole file is one line: one input, nothing
-        // anticipated for it. The carriage returns separate its tokens.
-        TestInputCase{"CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
-                      resultBlock(false, "a b\rab\r@\r", "abab@", "")},
-        // 0xFF and NUL are bytes like others, in the input and in the file.
-        TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
-                      resultBlock(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
-                                  std::string("x\xff\0y", 4))}),
-    testsupport::caseName<TestInputCase>);
+INSTANTIATE_TEST_SUITE_P(HardInputs, TestInputFileTest,
+                         ::testing::Values(
+                             // No case at all fails without a word.
+                             TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed, ""},
+                             TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed, ""},
+                             // " @" is data: here an input that has no anticipated output.
+                             TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
+                                           resultBlock(true, "a b", "ab", "ab") + resultBlock(false, " @", "@", "")},
+                             // Without line feeds the whole file is one line: one input, nothing
+                             // anticipated for it. The carriage returns separate its tokens.
+                             TestInputCase{"CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
+                                           resultBlock(false, "a b\rab\r@\r", "abab@", "")},
+                             // 0xFF and NUL are bytes like others, in the input and in the file.
+                             TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
+                                           resultBlock(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
+                                                       std::string("x\xff\0y", 4))}),
+                         testsupport::caseName<TestInputCase>);
 
 TEST(TestInputFileTest, DirectoryInsteadOfTheFileIsNoCases) {
     hardening::TestInputRun run;

@@ -31,8 +31,15 @@ SymbolSet definedDynamicSymbols(const std::string& library) {
 // complete-object forms (C1) is up to it.
 SymbolSet classMembers(const std::string& mangledClass) {
     const std::string n = "_ZN" + mangledClass;
-    return {n + "C2Ev", n + "C2ERKS_", n + "D0Ev", n + "D1Ev", n + "D2Ev", n + "aSERKS_",
-            "_ZTV" + mangledClass, "_ZTI" + mangledClass, "_ZTS" + mangledClass};
+    return {n + "C2Ev",
+            n + "C2ERKS_",
+            n + "D0Ev",
+            n + "D1Ev",
+            n + "D2Ev",
+            n + "aSERKS_",
+            "_ZTV" + mangledClass,
+            "_ZTI" + mangledClass,
+            "_ZTS" + mangledClass};
 }
 
 SymbolSet completeObjectConstructors(const std::string& mangledClass) {
@@ -60,8 +67,11 @@ SymbolSet unite(std::initializer_list<SymbolSet> sets) {
 
 TEST(ExportTableTest, TestPluginExportsExactlyItsInterfaces) {
     expectExports(testsupport::artifacts::kTestPlugin,
-                  unite({classMembers("5ITest"), {"_ZN5ITest6createEv"}, classMembers("14ITestGenerator"),
-                         {"_ZN14ITestGenerator15createGeneratorEv"}, classMembers("11ITestLogger"),
+                  unite({classMembers("5ITest"),
+                         {"_ZN5ITest6createEv"},
+                         classMembers("14ITestGenerator"),
+                         {"_ZN14ITestGenerator15createGeneratorEv"},
+                         classMembers("11ITestLogger"),
                          {"_ZN11ITestLogger9createLogEv"}}),
                   unite({completeObjectConstructors("5ITest"), completeObjectConstructors("14ITestGenerator"),
                          completeObjectConstructors("11ITestLogger")}));

@@ -7,17 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/TempDir.h"
 #include "tests/suite/LiveAllocations.h"
 #include "tests/suite/LoadedSuite.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-std::string block(bool passed, const std::string& input, const std::string& generated,
-                  const std::string& anticipated) {
+std::string block(bool passed, const std::string& input, const std::string& generated, const std::string& anticipated) {
     return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\nTest Input:         " + input +
            "\nGenerated Output:   " + generated + "\nAnticipated Output: " + anticipated + "\n\n\n";
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
 #include "tests/suite/LoadedSuite.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -19,9 +19,7 @@ testsupport::ProcessResult tokenize(const std::string& arguments) {
 
 class TokenizeToolTest : public ::testing::Test {
 protected:
-    std::string sourceFile(const std::string& content) {
-        return shellQuote(dir.write("source.c", content).string());
-    }
+    std::string sourceFile(const std::string& content) { return shellQuote(dir.write("source.c", content).string()); }
 
     testsupport::TempDir dir;
 };

@@ -46,46 +46,44 @@ TEST_P(TokenSplitTest, GivesTheseTokens) {
     EXPECT_EQ(tokensOf(GetParam().source), GetParam().tokens) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, TokenSplitTest,
-    ::testing::Values(TokenCase{"call", "a(b)", {"a", "(", "b", ")"}},
-                      TokenCase{"compoundOperator", "a+=b", {"a", "+=", "b"}},
-                      TokenCase{"arrowAndScope", "x->y::z", {"x", "->", "y", "::", "z"}},
-                      TokenCase{"number", "3.14", {"3", ".", "14"}},
-                      TokenCase{"statement", "if (x) { y; }", {"if", "(", "x", ")", "{", "y", ";", "}"}},
-                      TokenCase{"emptyBlockComment", "a/**/b", {"a", "b"}},
-                      TokenCase{"punctuationRun", "p=&q", {"p", "=&", "q"}},
-                      TokenCase{"lineFeedIsAToken", "a\nb", {"a", "\n", "b"}},
-                      TokenCase{"lineCommentTakesItsLineFeed", "a // c\nb", {"a", "b"}},
-                      TokenCase{"doubleQuotedString", "s=\"a b\";", {"s", "=", "\"a b\"", ";"}},
-                      TokenCase{"singleQuotedString", "x='a'", {"x", "=", "'a'"}},
-                      TokenCase{"baseSetHasNoAngles", "a<<b", {"a", "<<", "b"}},
-                      TokenCase{"identifierCharacters", "_a1 b_2", {"_a1", "b_2"}}),
-    testsupport::caseName<TokenCase>);
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, TokenSplitTest,
+                         ::testing::Values(TokenCase{"call", "a(b)", {"a", "(", "b", ")"}},
+                                           TokenCase{"compoundOperator", "a+=b", {"a", "+=", "b"}},
+                                           TokenCase{"arrowAndScope", "x->y::z", {"x", "->", "y", "::", "z"}},
+                                           TokenCase{"number", "3.14", {"3", ".", "14"}},
+                                           TokenCase{
+                                               "statement", "if (x) { y; }", {"if", "(", "x", ")", "{", "y", ";", "}"}},
+                                           TokenCase{"emptyBlockComment", "a/**/b", {"a", "b"}},
+                                           TokenCase{"punctuationRun", "p=&q", {"p", "=&", "q"}},
+                                           TokenCase{"lineFeedIsAToken", "a\nb", {"a", "\n", "b"}},
+                                           TokenCase{"lineCommentTakesItsLineFeed", "a // c\nb", {"a", "b"}},
+                                           TokenCase{"doubleQuotedString", "s=\"a b\";", {"s", "=", "\"a b\"", ";"}},
+                                           TokenCase{"singleQuotedString", "x='a'", {"x", "=", "'a'"}},
+                                           TokenCase{"baseSetHasNoAngles", "a<<b", {"a", "<<", "b"}},
+                                           TokenCase{"identifierCharacters", "_a1 b_2", {"_a1", "b_2"}}),
+                         testsupport::caseName<TokenCase>);
 
-INSTANTIATE_TEST_SUITE_P(
-    Whitespace, TokenSplitTest,
-    ::testing::Values(TokenCase{"empty", "", {}}, TokenCase{"onlySpaces", "   ", {}},
-                      TokenCase{"leadingSpaces", "  x", {"x"}},
-                      TokenCase{"leadingLineFeedIsSkipped", "\nA", {"A"}},
-                      TokenCase{"spacesBeforeLineFeed", "a  \n", {"a", "\n"}},
-                      TokenCase{"twoLineFeeds", "a\n\nb", {"a", "\n", "\n", "b"}},
-                      TokenCase{"otherWhitespace", "a\t\v\f\rb", {"a", "b"}},
-                      TokenCase{"carriageReturnOfAStringIsWhitespace", "a\r\nb", {"a", "\n", "b"}},
-                      TokenCase{"lineFeedAfterCommentIsSkipped", "a /* c */\nb", {"a", "b"}}),
-    testsupport::caseName<TokenCase>);
+INSTANTIATE_TEST_SUITE_P(Whitespace, TokenSplitTest,
+                         ::testing::Values(TokenCase{"empty", "", {}}, TokenCase{"onlySpaces", "   ", {}},
+                                           TokenCase{"leadingSpaces", "  x", {"x"}},
+                                           TokenCase{"leadingLineFeedIsSkipped", "\nA", {"A"}},
+                                           TokenCase{"spacesBeforeLineFeed", "a  \n", {"a", "\n"}},
+                                           TokenCase{"twoLineFeeds", "a\n\nb", {"a", "\n", "\n", "b"}},
+                                           TokenCase{"otherWhitespace", "a\t\v\f\rb", {"a", "b"}},
+                                           TokenCase{"carriageReturnOfAStringIsWhitespace", "a\r\nb", {"a", "\n", "b"}},
+                                           TokenCase{"lineFeedAfterCommentIsSkipped", "a /* c */\nb", {"a", "b"}}),
+                         testsupport::caseName<TokenCase>);
 
-INSTANTIATE_TEST_SUITE_P(
-    Comments, TokenSplitTest,
-    ::testing::Values(TokenCase{"backslashContinuesLineComment", "a // c\\\nd\ne", {"a", "e"}},
-                      TokenCase{"closedByItsOwnAsterisk", "/*/ x */", {"x", "*/"}},
-                      TokenCase{"backslashStopsComment", "a\\/*b*/", {"a", "\\/*", "b", "*/"}},
-                      TokenCase{"slashIsPutBack", "+//c\nd", {"+", "d"}},
-                      TokenCase{"blockCommentAfterToken", "x/* y */z", {"x", "z"}},
-                      TokenCase{"unterminatedBlockComment", "a /* b\nc", {"a"}},
-                      TokenCase{"lineCommentAtTheEnd", "a // b", {"a"}},
-                      TokenCase{"commentsInARow", "/* a */ // b\n/* c */d", {"d"}}),
-    testsupport::caseName<TokenCase>);
+INSTANTIATE_TEST_SUITE_P(Comments, TokenSplitTest,
+                         ::testing::Values(TokenCase{"backslashContinuesLineComment", "a // c\\\nd\ne", {"a", "e"}},
+                                           TokenCase{"closedByItsOwnAsterisk", "/*/ x */", {"x", "*/"}},
+                                           TokenCase{"backslashStopsComment", "a\\/*b*/", {"a", "\\/*", "b", "*/"}},
+                                           TokenCase{"slashIsPutBack", "+//c\nd", {"+", "d"}},
+                                           TokenCase{"blockCommentAfterToken", "x/* y */z", {"x", "z"}},
+                                           TokenCase{"unterminatedBlockComment", "a /* b\nc", {"a"}},
+                                           TokenCase{"lineCommentAtTheEnd", "a // b", {"a"}},
+                                           TokenCase{"commentsInARow", "/* a */ // b\n/* c */d", {"d"}}),
+                         testsupport::caseName<TokenCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Quotes, TokenSplitTest,
@@ -103,16 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A byte 0xFF is an ordinary byte and NUL is one too; both group with
 // punctuation, like every byte from 0x80 up.
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, TokenSplitTest,
-    ::testing::Values(TokenCase{"highBytesArePunctuation", "a\x80\xfe+b", {"a", "\x80\xfe+", "b"}},
-                      TokenCase{"byteFFDoesNotEndTheInput", "a\xff" "c", {"a", "\xff", "c"}},
-                      TokenCase{"byteFFAlone", "\xff", {"\xff"}},
-                      TokenCase{"byteFFInAString", "\"\xff\" x", {"\"\xff\"", "x"}},
-                      TokenCase{"nulDoesNotEndTheInput", bytes("a\0b"), {"a", bytes("\0"), "b"}},
-                      TokenCase{"nulAtTheStart", bytes("\0a"), {bytes("\0"), "a"}},
-                      TokenCase{"nulInAString", bytes("'\0' x"), {bytes("'\0'"), "x"}}),
-    testsupport::caseName<TokenCase>);
+INSTANTIATE_TEST_SUITE_P(Bytes, TokenSplitTest,
+                         ::testing::Values(TokenCase{"highBytesArePunctuation", "a\x80\xfe+b", {"a", "\x80\xfe+", "b"}},
+                                           TokenCase{"byteFFDoesNotEndTheInput",
+                                                     "a\xff"
+                                                     "c",
+                                                     {"a", "\xff", "c"}},
+                                           TokenCase{"byteFFAlone", "\xff", {"\xff"}},
+                                           TokenCase{"byteFFInAString", "\"\xff\" x", {"\"\xff\"", "x"}},
+                                           TokenCase{"nulDoesNotEndTheInput", bytes("a\0b"), {"a", bytes("\0"), "b"}},
+                                           TokenCase{"nulAtTheStart", bytes("\0a"), {bytes("\0"), "a"}},
+                                           TokenCase{"nulInAString", bytes("'\0' x"), {bytes("'\0'"), "x"}}),
+                         testsupport::caseName<TokenCase>);
 
 struct SettingCase {
     const char* name;
@@ -133,53 +133,70 @@ TEST_P(TokenizerSettingTest, GivesTheseTokens) {
     EXPECT_EQ(drain(tokenizer), GetParam().tokens) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SpecialSets, TokenizerSettingTest,
-    ::testing::Values(
-        SettingCase{"modeOneAddsAngles", [](Tokenizer& subject) { subject.setSpecialMode(1); }, "a<<b", {"a", "<", "<", "b"}},
-        SettingCase{"modeOneAddsBang", [](Tokenizer& subject) { subject.setSpecialMode(1); }, "x!=y", {"x", "!", "=", "y"}},
-        SettingCase{"modeZeroRestoresBaseSet",
-                    [](Tokenizer& subject) {
-                        subject.setSpecialMode(1);
-                        subject.setSpecialMode(0);
-                    },
-                    "x!=y",
-                    {"x", "!=", "y"}},
-        SettingCase{"otherModesAreTheBaseSet", [](Tokenizer& subject) { subject.setSpecialMode(7); }, "a<<b;", {"a", "<<", "b", ";"}},
-        SettingCase{"callersSetReplacesTheBaseSet", [](Tokenizer& subject) { subject.setSpecialChars("+"); }, "((a+=b\n",
-                    {"((", "a", "+", "=", "b"}},
-        SettingCase{"byteFFCanBeSpecial", [](Tokenizer& subject) { subject.setSpecialChars("\xff"); }, "+\xff+",
-                    {"+", "\xff", "+"}},
-        // A NUL byte in the special set must not meet a fresh window.
-        SettingCase{"nulCanBeSpecial", [](Tokenizer& subject) { subject.setSpecialChars(bytes("\0")); }, bytes("\0+\0"),
-                    {bytes("\0"), "+", bytes("\0")}}),
-    testsupport::caseName<SettingCase>);
+INSTANTIATE_TEST_SUITE_P(SpecialSets, TokenizerSettingTest,
+                         ::testing::Values(SettingCase{"modeOneAddsAngles",
+                                                       [](Tokenizer& subject) { subject.setSpecialMode(1); },
+                                                       "a<<b",
+                                                       {"a", "<", "<", "b"}},
+                                           SettingCase{"modeOneAddsBang",
+                                                       [](Tokenizer& subject) { subject.setSpecialMode(1); },
+                                                       "x!=y",
+                                                       {"x", "!", "=", "y"}},
+                                           SettingCase{"modeZeroRestoresBaseSet",
+                                                       [](Tokenizer& subject) {
+                                                           subject.setSpecialMode(1);
+                                                           subject.setSpecialMode(0);
+                                                       },
+                                                       "x!=y",
+                                                       {"x", "!=", "y"}},
+                                           SettingCase{"otherModesAreTheBaseSet",
+                                                       [](Tokenizer& subject) { subject.setSpecialMode(7); },
+                                                       "a<<b;",
+                                                       {"a", "<<", "b", ";"}},
+                                           SettingCase{"callersSetReplacesTheBaseSet",
+                                                       [](Tokenizer& subject) { subject.setSpecialChars("+"); },
+                                                       "((a+=b\n",
+                                                       {"((", "a", "+", "=", "b"}},
+                                           SettingCase{"byteFFCanBeSpecial",
+                                                       [](Tokenizer& subject) { subject.setSpecialChars("\xff"); },
+                                                       "+\xff+",
+                                                       {"+", "\xff", "+"}},
+                                           // A NUL byte in the special set must not meet a fresh window.
+                                           SettingCase{"nulCanBeSpecial",
+                                                       [](Tokenizer& subject) { subject.setSpecialChars(bytes("\0")); },
+                                                       bytes("\0+\0"),
+                                                       {bytes("\0"), "+", bytes("\0")}}),
+                         testsupport::caseName<SettingCase>);
 
-INSTANTIATE_TEST_SUITE_P(
-    SingleQuotes, TokenizerSettingTest,
-    ::testing::Values(
-        SettingCase{"offMakesTheQuoteSpecial", [](Tokenizer& subject) { subject.setSingleQuotes(false); }, "'a'",
-                    {"'", "a", "'"}},
-        SettingCase{"offKeepsDoubleQuotes", [](Tokenizer& subject) { subject.setSingleQuotes(false); }, "it's \"a b\"",
-                    {"it", "'", "s", "\"a b\""}},
-        SettingCase{"onKeepsThemOpeningStrings", [](Tokenizer& subject) { subject.setSingleQuotes(true); }, "'a b' x'c'",
-                    {"'a b'", "x", "'c'"}},
-        SettingCase{"onAfterOffTurnsThemBackOn",
-                    [](Tokenizer& subject) {
-                        subject.setSingleQuotes(false);
-                        subject.setSingleQuotes(false);
-                        subject.setSingleQuotes(true);
-                    },
-                    "'a b'",
-                    {"'a b'"}},
-        SettingCase{"newSpecialSetDropsTheQuoteButKeepsQuotingOff",
-                    [](Tokenizer& subject) {
-                        subject.setSingleQuotes(false);
-                        subject.setSpecialMode(0);
-                    },
-                    "''a",
-                    {"''", "a"}}),
-    testsupport::caseName<SettingCase>);
+INSTANTIATE_TEST_SUITE_P(SingleQuotes, TokenizerSettingTest,
+                         ::testing::Values(SettingCase{"offMakesTheQuoteSpecial",
+                                                       [](Tokenizer& subject) { subject.setSingleQuotes(false); },
+                                                       "'a'",
+                                                       {"'", "a", "'"}},
+                                           SettingCase{"offKeepsDoubleQuotes",
+                                                       [](Tokenizer& subject) { subject.setSingleQuotes(false); },
+                                                       "it's \"a b\"",
+                                                       {"it", "'", "s", "\"a b\""}},
+                                           SettingCase{"onKeepsThemOpeningStrings",
+                                                       [](Tokenizer& subject) { subject.setSingleQuotes(true); },
+                                                       "'a b' x'c'",
+                                                       {"'a b'", "x", "'c'"}},
+                                           SettingCase{"onAfterOffTurnsThemBackOn",
+                                                       [](Tokenizer& subject) {
+                                                           subject.setSingleQuotes(false);
+                                                           subject.setSingleQuotes(false);
+                                                           subject.setSingleQuotes(true);
+                                                       },
+                                                       "'a b'",
+                                                       {"'a b'"}},
+                                           SettingCase{"newSpecialSetDropsTheQuoteButKeepsQuotingOff",
+                                                       [](Tokenizer& subject) {
+                                                           subject.setSingleQuotes(false);
+                                                           subject.setSpecialMode(0);
+                                                       },
+                                                       "''a",
+                                                       {"''", "a"}}),
+                         testsupport::caseName<SettingCase>);
 
 TEST(TokenizerTest, SpecialModeIsTheOneSetLast) {
     Tokenizer tokenizer("x", false);
@@ -220,7 +237,7 @@ TEST(TokenizerTest, CountsLineFeedsEverywhereAndBracesOutsideCommentsAndStrings)
 TEST(TokenizerTest, BraceLevelFollowsTheTokens) {
     Tokenizer tokenizer("{ a { b } }", false);
     const std::vector<std::pair<std::string, int>> expected = {{"{", 1}, {"a", 1}, {"{", 2}, {"b", 2},
-                                                                 {"}", 1}, {"}", 0}, {"", 0}};
+                                                               {"}", 1}, {"}", 0}, {"", 0}};
     for (const auto& [token, level] : expected) {
         EXPECT_EQ(tokenizer.nextToken(), token);
         EXPECT_EQ(tokenizer.braceLevel(), level) << "after " << token;
@@ -250,7 +267,9 @@ TEST_F(FileSourceTest, ReadsTheFileInTextMode) {
 }
 
 TEST_F(FileSourceTest, EveryByteOfTheFileIsRead) {
-    EXPECT_EQ(tokensOfFile(bytes("a\xff" "b\0c")), (Tokens{"a", "\xff", "b", bytes("\0"), "c"}));
+    EXPECT_EQ(tokensOfFile(bytes("a\xff"
+                                 "b\0c")),
+              (Tokens{"a", "\xff", "b", bytes("\0"), "c"}));
 }
 
 TEST_F(FileSourceTest, EmptyFileHasNoTokens) {

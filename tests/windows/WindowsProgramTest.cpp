@@ -25,10 +25,9 @@ using testsupport::shellQuote;
 using testsupport::textModeOutput;
 namespace artifacts = testsupport::artifacts;
 
-std::string block(bool passed, const std::string& input, const std::string& generated,
-                  const std::string& anticipated) {
-    return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\n" + "Test Input:         " + input +
-           "\n" + "Generated Output:   " + generated + "\n" + "Anticipated Output: " + anticipated + "\n\n\n";
+std::string block(bool passed, const std::string& input, const std::string& generated, const std::string& anticipated) {
+    return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\n" + "Test Input:         " + input + "\n" +
+           "Generated Output:   " + generated + "\n" + "Anticipated Output: " + anticipated + "\n\n\n";
 }
 
 // testhost.exe with `arguments`, started in the current working directory.
@@ -49,7 +48,7 @@ struct InputFileCase {
     const char* name;
     const char* fileBytes;  // null: there is no TestInputs.txt
     int exitCode;
-    std::string blocks;     // Linux form
+    std::string blocks;  // Linux form
 };
 
 void PrintTo(const InputFileCase& c, std::ostream* out) {
@@ -74,14 +73,13 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
     EXPECT_EQ(result.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, ParentInputFileTest,
-    ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedBlocks},
-                      InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedBlocks},
-                      InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
-                                    block(true, "a(b)", "a(b)", "a(b)")},
-                      InputFileCase{"noFile", nullptr, 1, ""}),
-    testsupport::caseName<InputFileCase>);
+INSTANTIATE_TEST_SUITE_P(LineEnds, ParentInputFileTest,
+                         ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedBlocks},
+                                           InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedBlocks},
+                                           InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
+                                                         block(true, "a(b)", "a(b)", "a(b)")},
+                                           InputFileCase{"noFile", nullptr, 1, ""}),
+                         testsupport::caseName<InputFileCase>);
 
 TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
     const auto result = runTesthost("--factory createTest " + shellQuote(artifacts::kRootlinePlugin));
