@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest)
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest libcli11-dev nlohmann-json3-dev)
 scripts/install-deps.sh "${WINDOWS_PACKAGES[@]}"
 
 # The environment that cmake/mingw-w64-x86_64.cmake gives the tests' Wine:
