@@ -1,18 +1,26 @@
-# harness_plugin(target OUTPUT_NAME name SOURCES ...): a test plug-in library
-# that exports its interface classes and nothing else.
+include(${CMAKE_CURRENT_LIST_DIR}/PluginExports.cmake)
+
+# harness_plugin(target OUTPUT_NAME name [SOURCES ...]
+#                CLASSES Interface::factory... [COPY_ASSIGNMENTS Interface...]):
+# a test plug-in library that exports its interface classes and nothing
+# else. CLASSES and COPY_ASSIGNMENTS say what it exports (see
+# harness_plugin_exports); the list is kept on the target as the property
+# HARNESS_EXPORTS for the tests that check it.
 function(harness_plugin target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME" "SOURCES;CLASSES;COPY_ASSIGNMENTS")
   add_library(${target} SHARED ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  harness_plugin_exports(exports CLASSES ${ARG_CLASSES} COPY_ASSIGNMENTS ${ARG_COPY_ASSIGNMENTS})
+  set_target_properties(${target} PROPERTIES HARNESS_EXPORTS "${exports}")
   if(WIN32)
-    # test.dll and Rootline1.dll, without MinGW's "lib" prefix. The library's
+    # test.dll and Rootline1.dll, without MinGW's "lib" prefix. The
     # module-definition file names every export (see PluginExport.h).
     set_target_properties(${target} PROPERTIES PREFIX "")
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${ARG_OUTPUT_NAME}-exports.def)
+    harness_module_definition(${target} ${exports})
   else()
     # Visibility hides our own code; the version script also hides the
     # standard-library template instances the compiler marks as default.
-    set(map ${PROJECT_SOURCE_DIR}/cmake/plugin-exports.map)
+    set(map ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/plugin-exports.map)
     target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
   endif()

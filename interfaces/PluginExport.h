@@ -6,8 +6,8 @@
 // library is hidden (-fvisibility=hidden plus a version script), so this
 // attribute alone decides what a host can find.
 //
-// A DLL's exports are named by its module-definition file instead
-// (cmake/<library>-exports.def): dllexport would also export the type
+// A DLL's exports are named by its module-definition file instead, made
+// from the library's export list (cmake/PluginExports.cmake): dllexport would also export the type
 // information of every class a library merely touches, and never the type
 // names, so the export table would not be the list a host is promised.
 #if defined(_WIN32)

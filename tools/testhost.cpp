@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/FactorySymbol.h"
 #include "interfaces/ITest.h"
 #include "platform/SharedLibrary.h"
-#include "tools/FactorySymbol.h"
 
 namespace {
 
@@ -87,12 +87,12 @@ using Factory = ITest* (*)();
 
 Factory findFactory(platform::SharedLibrary& library, const Options& options) {
     for (const std::string& name : options.factories) {
-        if (auto function = library.function(factorySymbol(name)))
+        if (auto function = library.function(factorySymbol("ITest", name)))
             return reinterpret_cast<Factory>(function);
     }
     std::cerr << "testhost: " << options.library << " has no factory";
     for (const std::string& name : options.factories)
-        std::cerr << " ITest::" << name << " (" << factorySymbol(name) << ")";
+        std::cerr << " ITest::" << name << " (" << factorySymbol("ITest", name) << ")";
     std::cerr << ": " << library.error() << "\n";
     return nullptr;
 }

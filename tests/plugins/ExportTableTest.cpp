@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,27 +25,31 @@ SymbolSet definedDynamicSymbols(const std::string& library) {
     return symbols;
 }
 
-// Default and copy constructors, the destructors (complete, base and
-// deleting), the copy assignment, and the virtual table with its type info.
-// The constructors are those a derived class calls (C2): no complete object
-// of an abstract class exists, so whether the compiler also emits the
-// complete-object forms (C1) is up to it.
-SymbolSet classMembers(const std::string& mangledClass) {
-    const std::string n = "_ZN" + mangledClass;
-    return {n + "C2Ev",
-            n + "C2ERKS_",
-            n + "D0Ev",
-            n + "D1Ev",
-            n + "D2Ev",
-            n + "aSERKS_",
-            "_ZTV" + mangledClass,
-            "_ZTI" + mangledClass,
-            "_ZTS" + mangledClass};
+// A plug-in's export list, as the build hands it over: the names separated
+// by spaces.
+SymbolSet exportList(const std::string& names) {
+    SymbolSet symbols;
+    std::istringstream words(names);
+    for (std::string name; words >> name;)
+        symbols.insert(name);
+    return symbols;
 }
 
-SymbolSet completeObjectConstructors(const std::string& mangledClass) {
-    const std::string n = "_ZN" + mangledClass;
-    return {n + "C1Ev", n + "C1ERKS_"};
+// Whether `symbol` is a complete-object constructor (C1) of a class,
+// "_ZN<length><class>C1...". A derived class calls the base-object forms
+// (C2): no complete object of an abstract class exists, so whether the
+// compiler emits the C1 forms on ELF systems is up to it.
+bool isCompleteObjectConstructor(const std::string& symbol) {
+    const std::string prefix = "_ZN";
+    if (symbol.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    std::size_t end = prefix.size();
+    while (end < symbol.size() && std::isdigit(static_cast<unsigned char>(symbol[end])) != 0)
+        ++end;
+    if (end == prefix.size())
+        return false;
+    const std::size_t classEnd = end + std::stoul(symbol.substr(prefix.size(), end - prefix.size()));
+    return classEnd <= symbol.size() && symbol.compare(classEnd, 2, "C1") == 0;
 }
 
 // Every required symbol is exported, and nothing beyond those and the
@@ -58,32 +63,24 @@ void expectExports(const std::string& library, const SymbolSet& required, const 
     EXPECT_EQ(actual, SymbolSet()) << library << " exports more than its interfaces";
 }
 
-SymbolSet unite(std::initializer_list<SymbolSet> sets) {
-    SymbolSet all;
-    for (const auto& set : sets)
-        all.insert(set.begin(), set.end());
-    return all;
+// Every listed symbol is exported, the complete-object constructors
+// optionally, and nothing else.
+void expectExactly(const std::string& library, const SymbolSet& listed) {
+    SymbolSet required;
+    SymbolSet optional;
+    for (const auto& symbol : listed)
+        (isCompleteObjectConstructor(symbol) ? optional : required).insert(symbol);
+    expectExports(library, required, optional);
 }
 
 TEST(ExportTableTest, TestPluginExportsExactlyItsInterfaces) {
-    expectExports(testsupport::artifacts::kTestPlugin,
-                  unite({classMembers("5ITest"),
-                         {"_ZN5ITest6createEv"},
-                         classMembers("14ITestGenerator"),
-                         {"_ZN14ITestGenerator15createGeneratorEv"},
-                         classMembers("11ITestLogger"),
-                         {"_ZN11ITestLogger9createLogEv"}}),
-                  unite({completeObjectConstructors("5ITest"), completeObjectConstructors("14ITestGenerator"),
-                         completeObjectConstructors("11ITestLogger")}));
+    expectExactly(testsupport::artifacts::kTestPlugin, exportList(HARNESS_TEST_PLUGIN_EXPORTS));
 }
 
 // Rootline1 has no ITest::create, and nothing of the generator and logger
 // interfaces but their copy assignments.
 TEST(ExportTableTest, RootlinePluginExportsItsTestAndTwoCopyAssignments) {
-    expectExports(testsupport::artifacts::kRootlinePlugin,
-                  unite({classMembers("5ITest"),
-                         {"_ZN5ITest10createTestEv", "_ZN14ITestGeneratoraSERKS_", "_ZN11ITestLoggeraSERKS_"}}),
-                  completeObjectConstructors("5ITest"));
+    expectExactly(testsupport::artifacts::kRootlinePlugin, exportList(HARNESS_ROOTLINE_PLUGIN_EXPORTS));
 }
 
 }  // namespace

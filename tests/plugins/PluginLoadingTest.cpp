@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "interfaces/FactorySymbol.h"
 #include "interfaces/ITest.h"
 #include "interfaces/ITestGenerator.h"
 #include "interfaces/ITestLogger.h"
 #include "platform/SharedLibrary.h"
 #include "tests/support/Artifacts.h"
-#include "tools/FactorySymbol.h"
 
 namespace {
 
@@ -44,14 +44,14 @@ protected:
 
 TEST_F(TestPluginTest, EveryFactoryMakesNewObjects) {
     ASSERT_TRUE(library.isLoaded()) << library.error();
-    expectFreshObjects<ITest>(library, factorySymbol("create"));
-    expectFreshObjects<ITestGenerator>(library, "_ZN14ITestGenerator15createGeneratorEv");
-    expectFreshObjects<ITestLogger>(library, "_ZN11ITestLogger9createLogEv");
+    expectFreshObjects<ITest>(library, factorySymbol("ITest", "create"));
+    expectFreshObjects<ITestGenerator>(library, factorySymbol("ITestGenerator", "createGenerator"));
+    expectFreshObjects<ITestLogger>(library, factorySymbol("ITestLogger", "createLog"));
 }
 
 TEST_F(TestPluginTest, HasNoRootlineFactory) {
     ASSERT_TRUE(library.isLoaded()) << library.error();
-    EXPECT_EQ(library.function(factorySymbol("createTest")), nullptr);
+    EXPECT_EQ(library.function(factorySymbol("ITest", "createTest")), nullptr);
     EXPECT_FALSE(library.error().empty());
 }
 
@@ -62,8 +62,8 @@ protected:
 
 TEST_F(RootlinePluginTest, StubTestFailsOnEveryRunAndPrintsNothing) {
     ASSERT_TRUE(library.isLoaded()) << library.error();
-    expectFreshObjects<ITest>(library, factorySymbol("createTest"));
-    const std::unique_ptr<ITest> test(resolveFactory<ITest>(library, factorySymbol("createTest"))());
+    expectFreshObjects<ITest>(library, factorySymbol("ITest", "createTest"));
+    const std::unique_ptr<ITest> test(resolveFactory<ITest>(library, factorySymbol("ITest", "createTest"))());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(test->run());
@@ -74,8 +74,9 @@ TEST_F(RootlinePluginTest, StubTestFailsOnEveryRunAndPrintsNothing) {
 
 TEST_F(RootlinePluginTest, HasNoTokenizerFactories) {
     ASSERT_TRUE(library.isLoaded()) << library.error();
-    for (const char* symbol :
-         {"_ZN5ITest6createEv", "_ZN14ITestGenerator15createGeneratorEv", "_ZN11ITestLogger9createLogEv"})
+    for (const std::string& symbol :
+         {factorySymbol("ITest", "create"), factorySymbol("ITestGenerator", "createGenerator"),
+          factorySymbol("ITestLogger", "createLog")})
         EXPECT_EQ(library.function(symbol), nullptr) << symbol;
 }
 

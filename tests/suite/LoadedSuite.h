@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "interfaces/FactorySymbol.h"
 #include "interfaces/ITest.h"
 #include "interfaces/ITestGenerator.h"
 #include "interfaces/ITestLogger.h"
 #include "platform/SharedLibrary.h"
 #include "tests/support/Artifacts.h"
-#include "tools/FactorySymbol.h"
 
 namespace suitetest {
 
@@ -22,11 +22,11 @@ public:
 
     bool isLoaded() const { return library_.isLoaded(); }
 
-    std::unique_ptr<ITest> createTest() { return create<ITest>(factorySymbol("create")); }
+    std::unique_ptr<ITest> createTest() { return create<ITest>(factorySymbol("ITest", "create")); }
     std::unique_ptr<ITestGenerator> createGenerator() {
-        return create<ITestGenerator>("_ZN14ITestGenerator15createGeneratorEv");
+        return create<ITestGenerator>(factorySymbol("ITestGenerator", "createGenerator"));
     }
-    std::unique_ptr<ITestLogger> createLog() { return create<ITestLogger>("_ZN11ITestLogger9createLogEv"); }
+    std::unique_ptr<ITestLogger> createLog() { return create<ITestLogger>(factorySymbol("ITestLogger", "createLog")); }
 
 private:
     template <typename Interface>
