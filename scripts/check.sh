@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: g++ Release, clang++ Release, and
 # g++ under AddressSanitizer + UndefinedBehaviorSanitizer, with warnings as
-# errors; then the whole-process memory checks, the layout (clang-format),
-# clang-tidy and cppcheck, a short run of every fuzz target, and the Windows build under Wine.
+# errors; the benchmarks built without the tests; then the whole-process
+# memory checks, the layout (clang-format), clang-tidy and cppcheck, a short
+# run of every fuzz target, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -14,6 +15,9 @@ for preset in default clang asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "=== benchmarks without the tests (builds only) ==="
+cmake --preset benchmarks -DHARNESS_WERROR=ON >/dev/null
+cmake --build --preset benchmarks
 echo "=== memory ==="
 scripts/check-memory.sh build/default
 echo "=== format ==="

@@ -11,7 +11,7 @@
 
 #include "rootline/DependencyAnalyzer.h"
 #include "rootline/IncludeScanner.h"
-#include "tests/suite/LoadedSuite.h"
+#include "tests/support/LoadedSuite.h"
 #include "tests/support/TempDir.h"
 #include "tokenizer_test/tokenizer.h"
 
@@ -75,7 +75,7 @@ TEST_F(HugeLineTest, ScannerTakesNothingWhenTheQuoteFollowsTheHeaderEnding) {
 
 TEST_F(HugeLineTest, GeneratorKeepsTheLineWhole) {
     const std::string path = writeHugeLine("", 'y', "");
-    suitetest::LoadedSuite suite;
+    testsupport::LoadedSuite suite;
     const auto generator = suite.createGenerator();
     ASSERT_NE(generator, nullptr);
     Names inputs;

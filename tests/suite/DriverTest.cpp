@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/suite/LiveAllocations.h"
-#include "tests/suite/LoadedSuite.h"
+#include "tests/support/LoadedSuite.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -48,7 +48,7 @@ protected:
     testsupport::TempDir dir;
     std::filesystem::path work;
     testsupport::ScopedWorkingDirectory inWork{work};
-    suitetest::LoadedSuite suite;
+    testsupport::LoadedSuite suite;
 };
 
 struct RunCase {

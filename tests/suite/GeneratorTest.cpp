@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/suite/LoadedSuite.h"
+#include "tests/support/LoadedSuite.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -20,7 +20,7 @@ protected:
         generator->generate(inputs, anticipated, path);
     }
 
-    suitetest::LoadedSuite suite;
+    testsupport::LoadedSuite suite;
     testsupport::TempDir dir;
     Lines inputs;
     Lines anticipated;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/suite/LoadedSuite.h"
+#include "tests/support/LoadedSuite.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(LoggerTest, PrintsOneBlockByteForByte) {
          "Passed/Failed:      0\nTest Input:           lead\nGenerated Output:   trail  \n"
          "Anticipated Output:  both \n\n\n"},
     };
-    suitetest::LoadedSuite suite;
+    testsupport::LoadedSuite suite;
     const auto logger = suite.createLog();
     ASSERT_NE(logger, nullptr);
     for (const auto& c : cases) {
@@ -43,7 +43,7 @@ TEST(LoggerTest, PrintsOneBlockByteForByte) {
 }
 
 TEST(LoggerTest, TwoEmptyLinesSeparateAndEndTheBlocks) {
-    suitetest::LoadedSuite suite;
+    testsupport::LoadedSuite suite;
     const auto logger = suite.createLog();
     ASSERT_NE(logger, nullptr);
     CaptureStdout();

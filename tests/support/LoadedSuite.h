@@ -12,7 +12,7 @@
 #include "platform/SharedLibrary.h"
 #include "tests/support/Artifacts.h"
 
-namespace suitetest {
+namespace testsupport {
 
 // The built `test` plug-in, loaded the way a host loads it; each object comes
 // from the library's exported factory and is deleted through its interface.
@@ -42,4 +42,4 @@ private:
     platform::SharedLibrary library_;
 };
 
-}  // namespace suitetest
+}  // namespace testsupport
