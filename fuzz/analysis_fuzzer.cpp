@@ -60,7 +60,7 @@ std::string fileText(fuzz::FuzzInput& input) {
 
 Directory makeDirectory(fuzz::FuzzInput& input) {
     Directory directory;
-    const std::filesystem::path path = fuzz::ScratchDir::path() / "packages";
+    const std::filesystem::path path = fuzz::scratchDir().path() / "packages";
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     directory.path = path.string();
@@ -72,7 +72,7 @@ Directory makeDirectory(fuzz::FuzzInput& input) {
             if (directory.texts.count(file) != 0)
                 continue;
             const std::string bytes = fileText(input);
-            fuzz::ScratchDir::write("packages/" + file, bytes);
+            fuzz::scratchDir().write("packages/" + file, bytes);
             directory.texts[file] = fuzz::textModeView(bytes);
             // An unlisted header makes its package missing for the others.
             if (input.choice(8) != 0 || ending[1] == 'c')

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> expected = includes;
     fuzz::expectIncludes(expected, fuzz::textModeView(bytes), packageName);
-    scanIncludes(includes, fuzz::ScratchDir::write("package.h", bytes).string(), packageName);
+    scanIncludes(includes, fuzz::scratchDir().write("package.h", bytes).string(), packageName);
     fuzz::require(includes == expected, "the scanner finds exactly the names of the include lines");
     return 0;
 }

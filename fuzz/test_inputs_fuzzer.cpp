@@ -4,8 +4,6 @@
 // the lists held; the driver must pass exactly when there is a case and every
 // input has an anticipated output equal to its joined tokens.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +17,8 @@
 #include "fuzz/TextMode.h"
 #include "interfaces/ITest.h"
 #include "interfaces/ITestGenerator.h"
-#include "tokenizer_test/tokenizer.h"
+#include "test/JoinedTokens.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -51,14 +50,6 @@ Cases casesOf(const std::string& bytes) {
     return cases;
 }
 
-std::string joinedTokens(const std::string& text) {
-    Tokenizer tokenizer(text, false);
-    std::string joined;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
-        joined += token;
-    return joined;
-}
-
 bool shouldPass(const Cases& cases) {
     if (cases.inputs.empty())
         return false;
@@ -83,14 +74,11 @@ void checkGenerator(const std::string& path, const Cases& cases, const std::stri
 
 // The driver reads ..\TestInputs.txt: run it from a directory below the file.
 bool runDriver() {
-    const std::filesystem::path below = fuzz::ScratchDir::path() / "work";
+    const std::filesystem::path below = fuzz::scratchDir().path() / "work";
     std::filesystem::create_directories(below);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    fuzz::require(chdir(below.c_str()) == 0, "the work directory can be entered");
+    const testsupport::ScopedWorkingDirectory inBelow(below);
     const std::unique_ptr<ITest> test(ITest::create());
-    const bool passed = test->run();
-    fuzz::require(chdir(previous.c_str()) == 0, "the working directory can be restored");
-    return passed;
+    return test->run();
 }
 
 }  // namespace
@@ -99,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput input(data, size);
     const std::string earlierEntry = input.text(4);
     const std::string bytes = input.rest();
-    const std::string path = fuzz::ScratchDir::write("TestInputs.txt", bytes).string();
+    const std::string path = fuzz::scratchDir().write("TestInputs.txt", bytes).string();
     const Cases cases = casesOf(bytes);
     checkGenerator(path, cases, earlierEntry);
     fuzz::require(runDriver() == shouldPass(cases), "the driver passes exactly when every case does");

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/DrainChecked.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Require.h"
 #include "fuzz/ScratchDir.h"
 #include "fuzz/TextMode.h"
-#include "fuzz/TokenizerCase.h"
+#include "fuzz/TokenizerSettings.h"
 #include "tokenizer_test/tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes = input.rest();
     const std::string text = fuzz::textModeView(bytes);
 
-    Tokenizer fromFile(fuzz::ScratchDir::write("source.c", bytes).string(), true);
+    Tokenizer fromFile(fuzz::scratchDir().write("source.c", bytes).string(), true);
     settings.applyTo(fromFile);
     const std::vector<std::string> fileTokens = fuzz::drainChecked(fromFile, text, settings);
 

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/DrainChecked.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Require.h"
-#include "fuzz/TokenizerCase.h"
+#include "fuzz/TokenizerSettings.h"
 #include "tokenizer_test/tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,19 +2,11 @@
 
 #include <vector>
 
-#include "tokenizer_test/tokenizer.h"
+#include "test/JoinedTokens.h"
 
 namespace {
 
 const char* const kTestInputPath = "..\\TestInputs.txt";
-
-std::string joinTokens(const std::string& input) {
-    Tokenizer tokenizer(input, false);
-    std::string joined;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
-        joined += token;
-    return joined;
-}
 
 }  // namespace
 
@@ -43,7 +35,7 @@ bool TokenizerTestTestDriver::run() {
         // with an empty one rather than read past the end of the list.
         const bool hasAnticipated = i < anticipatedOutputs.size();
         const std::string anticipated = hasAnticipated ? anticipatedOutputs[i] : std::string();
-        const std::string generated = joinTokens(inputs[i]);
+        const std::string generated = joinedTokens(inputs[i]);
         const bool passed = hasAnticipated && generated == anticipated;
         logger->log(passed, inputs[i], generated, anticipated);
         allPassed = allPassed && passed;

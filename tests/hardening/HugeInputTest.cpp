@@ -12,6 +12,7 @@
 #include "rootline/DependencyAnalyzer.h"
 #include "rootline/IncludeScanner.h"
 #include "tests/support/LoadedSuite.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
 #include "tokenizer_test/tokenizer.h"
 
@@ -21,18 +22,10 @@ using Names = std::vector<std::string>;
 
 constexpr std::size_t kHugeLine = std::size_t{100} * 1000 * 1000;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HARDENING_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HARDENING_UNDER_ASAN 1
-#endif
-#endif
-
 // An unoptimized build under AddressSanitizer takes some 80 ns a byte
 // through the tokenizer: there the token is 16 MB long, so that the test
 // stays quick. The other builds, and check-memory.sh, take the 100 MB.
-#if defined(HARDENING_UNDER_ASAN)
+#if defined(HARNESS_UNDER_ASAN)
 constexpr std::size_t kHugeToken = std::size_t{16} * 1000 * 1000;
 #else
 constexpr std::size_t kHugeToken = kHugeLine;

@@ -36,10 +36,4 @@ testsupport::ProcessResult TestInputRun::runTesthost() {
                                    shellQuote(below.string()) + " " + shellQuote(testsupport::artifacts::kTestPlugin));
 }
 
-std::string resultBlock(bool passed, const std::string& input, const std::string& generated,
-                        const std::string& anticipated) {
-    return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\n" + "Test Input:         " + input + "\n" +
-           "Generated Output:   " + generated + "\n" + "Anticipated Output: " + anticipated + "\n\n\n";
-}
-
 }  // namespace hardening

@@ -28,8 +28,4 @@ private:
     testsupport::TempDir dir_;
 };
 
-// One result block as the logger prints it.
-std::string resultBlock(bool passed, const std::string& input, const std::string& generated,
-                        const std::string& anticipated);
-
 }  // namespace hardening

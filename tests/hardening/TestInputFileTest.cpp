@@ -7,10 +7,11 @@
 
 #include "tests/hardening/Programs.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ResultBlock.h"
 
 namespace {
 
-using hardening::resultBlock;
+using testsupport::resultBlock;
 
 constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;

@@ -9,6 +9,7 @@
 
 #include "tests/suite/LiveAllocations.h"
 #include "tests/support/LoadedSuite.h"
+#include "tests/support/ResultBlock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-std::string block(bool passed, const std::string& input, const std::string& generated, const std::string& anticipated) {
-    return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\nTest Input:         " + input +
-           "\nGenerated Output:   " + generated + "\nAnticipated Output: " + anticipated + "\n\n\n";
-}
+using testsupport::resultBlock;
 
 struct RunResult {
     bool passed;
@@ -62,15 +60,15 @@ TEST_F(DriverTest, LogsEveryCaseAndPassesOnlyWhenAllDo) {
     const RunCase cases[] = {
         {"missing file", std::nullopt, false, ""},
         {"terminator only", "@\n", false, ""},
-        {"tokens joined without separator", "a b\nab\n@\n", true, block(true, "a b", "ab", "ab")},
-        {"space is not kept", "a b\na b\n@\n", false, block(false, "a b", "ab", "a b")},
+        {"tokens joined without separator", "a b\nab\n@\n", true, resultBlock(true, "a b", "ab", "ab")},
+        {"space is not kept", "a b\na b\n@\n", false, resultBlock(false, "a b", "ab", "a b")},
         {"failing then passing", "x  y\nx y\na(b) /* c */\na(b)\n@\n", false,
-         block(false, "x  y", "xy", "x y") + block(true, "a(b) /* c */", "a(b)", "a(b)")},
-        {"empty input and output", "\n\n@\n", true, block(true, "", "", "")},
-        {"empty input, other output", "\nx\n@\n", false, block(false, "", "", "x")},
+         resultBlock(false, "x  y", "xy", "x y") + resultBlock(true, "a(b) /* c */", "a(b)", "a(b)")},
+        {"empty input and output", "\n\n@\n", true, resultBlock(true, "", "", "")},
+        {"empty input, other output", "\nx\n@\n", false, resultBlock(false, "", "", "x")},
         {"input without anticipated output", "ab\nab\ncd\n@\n", false,
-         block(true, "ab", "ab", "ab") + block(false, "cd", "cd", "")},
-        {"lone input that matches nothing", "  \n", false, block(false, "  ", "", "")},
+         resultBlock(true, "ab", "ab", "ab") + resultBlock(false, "cd", "cd", "")},
+        {"lone input that matches nothing", "  \n", false, resultBlock(false, "  ", "", "")},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir.path() / "TestInputs.txt");
@@ -93,7 +91,7 @@ TEST_F(DriverTest, EveryRunReadsAndLogsTheCasesAgain) {
     writeInputs("f(x);\nf(x);\n@\n");
     const auto test = suite.createTest();
     ASSERT_NE(test, nullptr);
-    const std::string once = block(true, "f(x);", "f(x);", "f(x);");
+    const std::string once = resultBlock(true, "f(x);", "f(x);", "f(x);");
     for (int i = 0; i < 2; ++i) {
         const RunResult result = run(*test);
         EXPECT_TRUE(result.passed) << "run " << i;

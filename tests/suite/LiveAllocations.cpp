@@ -1,15 +1,8 @@
 #include "tests/suite/LiveAllocations.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SUITE_TEST_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SUITE_TEST_UNDER_ASAN 1
-#endif
+#include "tests/support/Sanitizers.h"
 
-#if defined(SUITE_TEST_UNDER_ASAN)
+#if defined(HARNESS_UNDER_ASAN)
 
 #include <cstddef>
 

@@ -16,19 +16,16 @@
 #include "tests/support/Artifacts.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
+#include "tests/support/ResultBlock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using testsupport::resultBlock;
 using testsupport::runProcess;
 using testsupport::shellQuote;
 using testsupport::textModeOutput;
 namespace artifacts = testsupport::artifacts;
-
-std::string block(bool passed, const std::string& input, const std::string& generated, const std::string& anticipated) {
-    return std::string("Passed/Failed:      ") + (passed ? "1" : "0") + "\n" + "Test Input:         " + input + "\n" +
-           "Generated Output:   " + generated + "\n" + "Anticipated Output: " + anticipated + "\n\n\n";
-}
 
 // testhost.exe with `arguments`, started in the current working directory.
 testsupport::ProcessResult runTesthost(const std::string& arguments) {
@@ -55,7 +52,7 @@ void PrintTo(const InputFileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const std::string kMixedBlocks = block(true, "a(b)", "a(b)", "a(b)") + block(false, "x", "x", "y");
+const std::string kMixedBlocks = resultBlock(true, "a(b)", "a(b)", "a(b)") + resultBlock(false, "x", "x", "y");
 
 class ParentInputFileTest : public ::testing::TestWithParam<InputFileCase> {};
 
@@ -77,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, ParentInputFileTest,
                          ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedBlocks},
                                            InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedBlocks},
                                            InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
-                                                         block(true, "a(b)", "a(b)", "a(b)")},
+                                                         resultBlock(true, "a(b)", "a(b)", "a(b)")},
                                            InputFileCase{"noFile", nullptr, 1, ""}),
                          testsupport::caseName<InputFileCase>);
 
@@ -108,7 +105,7 @@ TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
     ASSERT_EQ(lines.size() % 2, 0u) << "the sample's last input has no anticipated output";
     std::string blocks;
     for (std::size_t i = 0; i < lines.size(); i += 2)
-        blocks += block(true, lines[i], lines[i + 1], lines[i + 1]);
+        blocks += resultBlock(true, lines[i], lines[i + 1], lines[i + 1]);
 
     const testsupport::ScopedWorkingDirectory belowRoot(root / "tests");
     const auto result = runTesthost(shellQuote(artifacts::kTestPlugin));
