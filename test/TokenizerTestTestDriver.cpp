@@ -15,17 +15,22 @@ ITest* ITest::create() {
 }
 
 TokenizerTestTestDriver::TokenizerTestTestDriver()
-    : logger(ITestLogger::createLog()), generator(ITestGenerator::createGenerator()) {}
+    : logger_(ITestLogger::createLog()), generator_(ITestGenerator::createGenerator()) {}
 
+// The suite's calling order is fixed: construction obtains the logger and
+// then the generator, destruction deletes the logger and then the
+// generator, so that an implementation doing work when it is deleted knows
+// which of the two is still there. Members alone would go in reverse order
+// of declaration, generator first, so the destructor releases them itself.
 TokenizerTestTestDriver::~TokenizerTestTestDriver() {
-    logger.reset();
-    generator.reset();
+    logger_.reset();
+    generator_.reset();
 }
 
 bool TokenizerTestTestDriver::run() {
     std::vector<std::string> inputs;
     std::vector<std::string> anticipatedOutputs;
-    generator->generate(inputs, anticipatedOutputs, kTestInputPath);
+    generator_->generate(inputs, anticipatedOutputs, kTestInputPath);
     if (inputs.empty())
         return false;
 
@@ -37,7 +42,7 @@ bool TokenizerTestTestDriver::run() {
         const std::string anticipated = hasAnticipated ? anticipatedOutputs[i] : std::string();
         const std::string generated = joinedTokens(inputs[i]);
         const bool passed = hasAnticipated && generated == anticipated;
-        logger->log(passed, inputs[i], generated, anticipated);
+        logger_->log(passed, inputs[i], generated, anticipated);
         allPassed = allPassed && passed;
     }
     return allPassed;

@@ -20,7 +20,8 @@ public:
     bool run() override;
 
 private:
-    // Declared in this order: the logger is created first and released first.
-    std::unique_ptr<ITestLogger> logger;
-    std::unique_ptr<ITestGenerator> generator;
+    // Declared in the order of creation, which the constructor's
+    // initializers follow: the logger, then the generator.
+    std::unique_ptr<ITestLogger> logger_;
+    std::unique_ptr<ITestGenerator> generator_;
 };
