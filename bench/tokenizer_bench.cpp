@@ -30,17 +30,20 @@ bool isSourceFile(const fs::path& path) {
     return extension == ".h" || extension == ".cpp";
 }
 
+// A build tree (it holds CMakeCache.txt) or a hidden folder such as .git.
+bool isForeignDirectory(const fs::directory_entry& entry) {
+    return entry.path().filename().string().front() == '.' || fs::exists(entry.path() / "CMakeCache.txt");
+}
+
 // The repository's C++ sources, outside build trees, in a stable order.
 std::string repositorySources() {
     std::map<fs::path, std::string> files;
-    for (const char* directory :
-         {"interfaces", "platform", "test", "tokenizer_test", "rootline", "console", "tools", "tests", "bench"}) {
-        const fs::path root = fs::path(HARNESS_SOURCE_DIR) / directory;
-        if (!fs::is_directory(root))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file() && isSourceFile(entry.path()))
-                files[entry.path()] = readBytes(entry.path());
+    for (auto entry = fs::recursive_directory_iterator(HARNESS_SOURCE_DIR); entry != fs::recursive_directory_iterator();
+         ++entry) {
+        if (entry->is_directory() && isForeignDirectory(*entry))
+            entry.disable_recursion_pending();
+        else if (entry->is_regular_file() && isSourceFile(entry->path()))
+            files[entry->path()] = readBytes(entry->path());
     }
     std::string all;
     for (const auto& file : files)

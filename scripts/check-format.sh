@@ -3,7 +3,8 @@
 # .clang-format says. Prints the files that are not and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh clang-format git
+source scripts/packages.sh
+scripts/install-deps.sh "${FORMAT_PACKAGES[@]}"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if ! clang-format --dry-run --Werror "${sources[@]}" 2>"${TMPDIR:-/tmp}/format.log"; then

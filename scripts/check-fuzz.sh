@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-scripts/install-deps.sh "${BUILD_PACKAGES[@]}" libclang-rt-14-dev
+scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 configure=(-DHARNESS_WERROR=ON)
 [ -n "${HARNESS_FUZZ_SECONDS:-}" ] && configure+=(-DHARNESS_FUZZ_SECONDS="$HARNESS_FUZZ_SECONDS")

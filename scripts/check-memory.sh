@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
-scripts/install-deps.sh time
+source scripts/packages.sh
+scripts/install-deps.sh "${MEMORY_PACKAGES[@]}"
 cmake --build "$build" --target tokenize analyze >/dev/null
 
 readonly MiB=$((1024 * 1024))

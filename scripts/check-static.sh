@@ -5,9 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: check-static.sh BUILD_DIR}
-scripts/install-deps.sh clang-tidy cppcheck
+source scripts/packages.sh
+scripts/install-deps.sh "${STATIC_PACKAGES[@]}"
 
-ours="$(pwd)/(interfaces|test|tokenizer_test|rootline|console|platform|tools|tests|bench|fuzz)/"
+# The project's own folders, as .clang-tidy's header filter names them.
+folders=$(sed -n "s|^HeaderFilterRegex: '\.\*/\(([^)]*)\)/.*|\1|p" .clang-tidy)
+[ -n "$folders" ] || { echo "no folder list in .clang-tidy's HeaderFilterRegex"; exit 1; }
+ours="$(pwd)/$folders/"
 echo "--- clang-tidy"
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" "$ours" >"$build/clang-tidy.log" 2>&1 || {
   grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u

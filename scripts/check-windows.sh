@@ -6,20 +6,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest libcli11-dev nlohmann-json3-dev)
+source scripts/packages.sh
 scripts/install-deps.sh "${WINDOWS_PACKAGES[@]}"
 
-# The environment that cmake/mingw-w64-x86_64.cmake gives the tests' Wine:
-# its prefix inside the build tree, no display (no dialog can wait for a
-# click), no Mono or Gecko to offer, no menu entries in the home directory,
-# no debug channels.
-export WINEPREFIX="$PWD/build/windows/wine"
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-export WINESERVER=/usr/lib/wine/wineserver64
-unset DISPLAY
-wine=/usr/lib/wine/wine64
+# Configuring writes the environment the tests' Wine gets (see
+# cmake/mingw-w64-x86_64.cmake): its prefix inside the build tree, no
+# display, no debug channels, and which wine and wineserver.
+cmake --preset windows -DHARNESS_WERROR=ON >/dev/null
+environment=build/windows/wine-environment.sh
+[ -f "$environment" ] || { echo "no $environment: cmake found no wine64"; exit 1; }
+source "$environment"
 log="$PWD/build/windows/wine.log"
 
 stop_wineserver() { "$WINESERVER" -k 2>/dev/null || true; }
@@ -31,9 +27,8 @@ trap stop_wineserver EXIT
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p </dev/null >"$log" 2>&1
 [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX"
-"$wine" wineboot --init </dev/null >>"$log" 2>&1 || { cat "$log"; exit 1; }
+"$HARNESS_WINE" wineboot --init </dev/null >>"$log" 2>&1 || { cat "$log"; exit 1; }
 
-cmake --preset windows -DHARNESS_WERROR=ON >/dev/null
 cmake --build --preset windows
 ctest --preset windows
 echo "=== all Windows tests passed ==="

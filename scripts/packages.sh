@@ -1,2 +1,11 @@
-# The Debian packages the build and its tests need; sourced by the scripts.
-BUILD_PACKAGES=(cmake ninja-build g++ clang binutils libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+# The Debian packages the scripts need, one list per purpose; sourced by the
+# scripts, which install what is missing with scripts/install-deps.sh.
+HEADER_LIBRARY_PACKAGES=(libcli11-dev nlohmann-json3-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ clang binutils libgtest-dev libbenchmark-dev "${HEADER_LIBRARY_PACKAGES[@]}")
+# The MinGW-w64 cross build and Wine; GoogleTest as sources, built for the target.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
+  "${HEADER_LIBRARY_PACKAGES[@]}")
+FUZZ_PACKAGES=(libclang-rt-14-dev)
+FORMAT_PACKAGES=(clang-format git)
+STATIC_PACKAGES=(clang-tidy cppcheck)
+MEMORY_PACKAGES=(time)
