@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/suite/LiveAllocations.h"
+#include "tests/support/HeapCounter.h"
 #include "tests/support/LoadedSuite.h"
 #include "tests/support/ResultBlock.h"
 #include "tests/support/TempDir.h"
@@ -119,6 +122,40 @@ TEST_F(DriverTest, DeletingTheDriverReleasesItsLoggerAndGeneratorSilently) {
     delete test;
     EXPECT_TRUE(before.allReleased() || !counted);
     EXPECT_EQ(GetCapturedStdout(), "");
+}
+
+// The blocks of `events` that were allocated (or released), in order.
+std::vector<const void*> blocksOf(const std::vector<testsupport::heap::Event>& events, bool allocated) {
+    std::vector<const void*> blocks;
+    for (const auto& event : events) {
+        if (event.allocated == allocated)
+            blocks.push_back(event.block);
+    }
+    return blocks;
+}
+
+// The driver creates its logger and then its generator, and deletes them in
+// that same order before its own memory goes.
+TEST_F(DriverTest, DeletesTheLoggerAndThenTheGenerator) {
+    if (!suitetest::LiveAllocations::seesLoadedLibraries())
+        GTEST_SKIP() << "the test program does not see the plug-in's heap here";
+    testsupport::heap::startRecording();
+    auto test = suite.createTest();
+    const std::vector<const void*> allocated = blocksOf(testsupport::heap::stopRecording(), true);
+    ASSERT_NE(test, nullptr);
+    testsupport::heap::startRecording();
+    test.reset();
+    const std::vector<const void*> released = blocksOf(testsupport::heap::stopRecording(), false);
+
+    std::vector<const void*> driverLoggerGenerator;
+    for (const void* block : allocated) {
+        if (std::find(released.begin(), released.end(), block) != released.end())
+            driverLoggerGenerator.push_back(block);
+    }
+    ASSERT_EQ(released.size(), 3U);
+    ASSERT_EQ(driverLoggerGenerator.size(), 3U);
+    EXPECT_EQ(released,
+              (std::vector<const void*>{driverLoggerGenerator[1], driverLoggerGenerator[2], driverLoggerGenerator[0]}));
 }
 
 }  // namespace
