@@ -29,6 +29,10 @@ public:
     std::size_t read(char* buffer, std::size_t capacity);
 
 private:
+    // The platform's own opening of the file at a native path; null when it
+    // cannot be opened as a file.
+    static std::FILE* openForReading(const std::string& nativePath);
+
     std::FILE* file_ = nullptr;
 };
 

@@ -214,18 +214,8 @@ bool Tokenizer::isTokenEnd() const {
            isIdentChar(currentChar_) != isIdentChar(lookaheadChar_) || isEndOfInput();
 }
 
-bool Tokenizer::isBeginComment() {
-    if (previousChar_ == '\\' || currentChar_ != '/')
-        return false;
-    if (lookaheadChar_ == '*') {
-        lineComment_ = false;
-        return true;
-    }
-    if (lookaheadChar_ == '/') {
-        lineComment_ = true;
-        return true;
-    }
-    return false;
+bool Tokenizer::isBeginComment() const {
+    return previousChar_ != '\\' && currentChar_ == '/' && (lookaheadChar_ == '*' || lookaheadChar_ == '/');
 }
 
 // A backslash before the line feed carries a line comment on to the next
@@ -240,6 +230,7 @@ bool Tokenizer::isEndComment() const {
 // character. A line comment's line feed stays in the lookahead.
 void Tokenizer::eatComment() {
     scanState_ = kInComment;
+    lineComment_ = lookaheadChar_ == '/';
     // Only a lookahead of this can end the comment, and inside it only a
     // line feed is counted: up to either, the window just moves.
     const int closer = lineComment_ ? int{'\n'} : int{'/'};
@@ -255,47 +246,42 @@ void Tokenizer::eatComment() {
     scanState_ = kOutside;
 }
 
-bool Tokenizer::isBeginQuote() {
-    if (previousChar_ == '\\')
-        return false;
-    if (currentChar_ == '\'' && singleQuotes_) {
-        singleQuoted_ = true;
-        return true;
-    }
-    if (currentChar_ == '"') {
-        singleQuoted_ = false;
-        return true;
-    }
-    return false;
+bool Tokenizer::isBeginQuote() const {
+    return previousChar_ != '\\' && ((currentChar_ == '\'' && singleQuotes_) || currentChar_ == '"');
 }
 
 // In a run of backslashes the first, third, fifth one escapes the character
 // after it and the second, fourth one is itself escaped.
-bool Tokenizer::isEndQuote() {
+void Tokenizer::noteEscape() {
     if (currentChar_ == '\\')
         nextUnescaped_ = previousChar_ == '\\' ? !nextUnescaped_ : false;
     else
         nextUnescaped_ = true;
+}
+
+bool Tokenizer::isEndQuote() const {
     const bool closes = singleQuoted_ ? lookaheadChar_ == '\'' : lookaheadChar_ == '"';
-    if (closes && nextUnescaped_) {
-        nextUnescaped_ = false;
-        return true;
-    }
-    return false;
+    return closes && nextUnescaped_;
 }
 
 // Called on the opening quote; a string that the input leaves open runs to
-// the end of the input.
+// the end of the input. The escape state is brought up to date on every
+// character before the end test reads it.
 std::string Tokenizer::eatQuote() {
     scanState_ = kInQuote;
+    singleQuoted_ = currentChar_ == '\'';
     const std::size_t begin = position_ - 1;
+    noteEscape();
     bool atEnd = isEndQuote();
     while (!atEnd && !isEndOfInput()) {
         advance();
+        noteEscape();
         atEnd = isEndQuote();
     }
-    if (atEnd)
+    if (atEnd) {
+        nextUnescaped_ = false;
         advance();
+    }
     scanState_ = kOutside;
     return textSince(begin);
 }

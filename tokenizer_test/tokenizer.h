@@ -68,11 +68,12 @@ private:
     bool isPlainIdentChar(int c) const;
     bool isEndOfInput() const { return lookaheadChar_ == kEndMark; }
     bool isTokenEnd() const;
-    bool isBeginComment();
+    bool isBeginComment() const;
     bool isEndComment() const;
     void eatComment();
-    bool isBeginQuote();
-    bool isEndQuote();
+    bool isBeginQuote() const;
+    void noteEscape();
+    bool isEndQuote() const;
     std::string eatQuote();
     std::string textSince(std::size_t begin) const;
     void useSpecialChars(const std::string& chars);

@@ -1,14 +1,8 @@
 #include "platform/SharedLibrary.h"
 
-#if defined(_WIN32)
 #include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 namespace platform {
-
-#if defined(_WIN32)
 
 namespace {
 
@@ -43,29 +37,5 @@ SharedLibrary::Function SharedLibrary::function(const std::string& symbol) {
         error_ = lastErrorText();
     return reinterpret_cast<Function>(address);
 }
-
-#else
-
-SharedLibrary::SharedLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ == nullptr)
-        error_ = dlerror();
-}
-
-SharedLibrary::~SharedLibrary() {
-    if (handle_ != nullptr)
-        dlclose(handle_);
-}
-
-SharedLibrary::Function SharedLibrary::function(const std::string& symbol) {
-    dlerror();
-    void* address = dlsym(handle_, symbol.c_str());
-    if (address == nullptr) {
-        const char* message = dlerror();
-        error_ = message != nullptr ? message : "symbol " + symbol + " is null";
-    }
-    return reinterpret_cast<Function>(address);
-}
-
-#endif
 
 }  // namespace platform
