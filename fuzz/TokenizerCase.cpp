@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "fuzz/Require.h"
+#include "tests/support/ReferenceTokenizer.h"
 #include "tokenizer_test/tokenizer.h"
 
 namespace fuzz {
@@ -91,6 +92,10 @@ TokenizerSettings::TokenizerSettings(FuzzInput& input)
 
 void TokenizerSettings::applyTo(Tokenizer& tokenizer) const {
     apply(tokenizer);
+}
+
+void TokenizerSettings::applyTo(testsupport::ReferenceTokenizer& reference) const {
+    apply(reference);
 }
 
 template <typename Target>

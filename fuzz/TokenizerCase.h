@@ -9,6 +9,10 @@
 
 class Tokenizer;
 
+namespace testsupport {
+class ReferenceTokenizer;
+}
+
 namespace fuzz {
 
 // The special set that the setting calls leave, worked out on its own: it
@@ -22,6 +26,7 @@ public:
     void setSingleQuotes(bool on);
 
     bool isSpecial(char c) const { return special_[static_cast<unsigned char>(c)]; }
+    bool singleQuotes() const { return singleQuotes_; }
     // Sets `tokenizer` up directly with the flag and set worked out here.
     void applyTo(Tokenizer& tokenizer) const;
 
@@ -40,6 +45,7 @@ public:
     explicit TokenizerSettings(FuzzInput& input);
 
     void applyTo(Tokenizer& tokenizer) const;
+    void applyTo(testsupport::ReferenceTokenizer& reference) const;
     bool isSpecial(char c) const { return expected_.isSpecial(c); }
     const SpecialSetModel& expected() const { return expected_; }
 
