@@ -130,8 +130,27 @@ using BetweenTokens = std::function<Settings(std::size_t)>;
     return ::testing::AssertionFailure() << "token " << index << ": " << what;
 }
 
-// Takes every token of both, checking after each that they agree on it and
-// on both counters; `between` may change the settings of both as they go.
+// The first value besides the tokens on which the two disagree, described;
+// empty when they agree on all.
+std::string counterDifference(const Tokenizer& subject, const ReferenceTokenizer& reference) {
+    const struct {
+        const char* name;
+        std::int32_t subject;
+        std::int32_t reference;
+    } values[] = {{"lineCount", subject.lineCount(), reference.lineCount()},
+                  {"braceLevel", subject.braceLevel(), reference.braceLevel()},
+                  {"specialMode", subject.specialMode(), reference.specialMode()}};
+    for (const auto& value : values) {
+        if (value.subject != value.reference)
+            return std::string(value.name) + " " + std::to_string(value.subject) + ", reference " +
+                   std::to_string(value.reference);
+    }
+    return "";
+}
+
+// Takes every token of both, checking after each that they agree on it, on
+// both counters and on the special mode; `between` may change the settings
+// of both as they go.
 ::testing::AssertionResult agree(Tokenizer& subject, ReferenceTokenizer& reference,
                                  const BetweenTokens& between = nullptr) {
     constexpr int kCallsAfterTheEnd = 2;
@@ -141,12 +160,9 @@ using BetweenTokens = std::function<Settings(std::size_t)>;
         const std::string expected = reference.nextToken();
         if (token != expected)
             return differ(index, "\"" + printable(token) + "\", reference \"" + printable(expected) + "\"");
-        if (subject.lineCount() != reference.lineCount())
-            return differ(index, "lineCount " + std::to_string(subject.lineCount()) + ", reference " +
-                                     std::to_string(reference.lineCount()));
-        if (subject.braceLevel() != reference.braceLevel())
-            return differ(index, "braceLevel " + std::to_string(subject.braceLevel()) + ", reference " +
-                                     std::to_string(reference.braceLevel()));
+        const std::string counters = counterDifference(subject, reference);
+        if (!counters.empty())
+            return differ(index, counters);
         emptyCalls += token.empty() ? 1 : 0;
         if (between) {
             for (const Setting& setting : between(index)) {
