@@ -158,7 +158,7 @@ bool ReferenceTokenizer::isEndQuote() {
         nextUnescaped_ = previousChar_ == '\\' ? !nextUnescaped_ : false;
     else
         nextUnescaped_ = true;
-    const int closingQuote = singleQuoted_ ? '\'' : '"';
+    const int closingQuote = singleQuoted_ ? int{'\''} : int{'"'};
     if (lookaheadChar_ == closingQuote && nextUnescaped_) {
         nextUnescaped_ = false;
         return true;
