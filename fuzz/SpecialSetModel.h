@@ -19,6 +19,7 @@ public:
     void setSingleQuotes(bool on);
 
     bool isSpecial(char c) const { return special_[static_cast<unsigned char>(c)]; }
+    bool singleQuotes() const { return singleQuotes_; }
     // Sets `tokenizer` up directly with the flag and set worked out here.
     void applyTo(Tokenizer& tokenizer) const;
 

@@ -27,6 +27,10 @@ void TokenizerSettings::applyTo(Tokenizer& tokenizer) const {
     apply(tokenizer);
 }
 
+void TokenizerSettings::applyTo(testsupport::ReferenceTokenizer& reference) const {
+    apply(reference);
+}
+
 template <typename Target>
 void TokenizerSettings::apply(Target& target) const {
     if (quotesFirst_) {

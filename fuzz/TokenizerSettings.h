@@ -9,6 +9,10 @@
 
 class Tokenizer;
 
+namespace testsupport {
+class ReferenceTokenizer;
+}
+
 namespace fuzz {
 
 // One way of setting up a tokenizer, decoded from the fuzzer's bytes: a
@@ -19,6 +23,7 @@ public:
     explicit TokenizerSettings(FuzzInput& input);
 
     void applyTo(Tokenizer& tokenizer) const;
+    void applyTo(testsupport::ReferenceTokenizer& reference) const;
     bool isSpecial(char c) const { return expected_.isSpecial(c); }
     const SpecialSetModel& expected() const { return expected_; }
 

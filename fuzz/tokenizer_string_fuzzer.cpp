@@ -1,7 +1,8 @@
 // The tokenizer over a string source, under every special-set mode and
-// single-quote setting, with the properties of drainChecked; and the same
+// single-quote setting, with the properties of drainChecked; the same
 // tokens from a tokenizer given directly the special set and single-quote
-// flag that the sequence of settings must leave.
+// flag that the sequence of settings must leave; and the same tokens and
+// counters as the reference tokenizer.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "fuzz/DrainChecked.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/ReferenceCheck.h"
 #include "fuzz/Require.h"
 #include "fuzz/TokenizerSettings.h"
 #include "tokenizer_test/tokenizer.h"
@@ -25,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tokenizer direct(text, false);
     settings.expected().applyTo(direct);
     fuzz::require(fuzz::drainChecked(direct, text, settings) == tokens, "the settings leave the expected set");
+
+    fuzz::requireAgreement(text, false, settings);
     return 0;
 }

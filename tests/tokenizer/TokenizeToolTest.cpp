@@ -37,6 +37,7 @@ TEST_F(TokenizeToolTest, PrintsOneEscapedTokenALine) {
         {"a /* gone */ \x01\x7f", "a\n\\x01\\x7f\n"},
         {"x = 1;\r\n// done\r\n", "x\n=\n1\n;\n\\n\n"},
         {"it's", "it\n's\n"},
+        {"\"a\rb\vc\fd\"", "\"a\\rb\\vc\\fd\"\n"},
         {"", ""},
     };
     for (const auto& c : cases) {

@@ -157,6 +157,11 @@ INSTANTIATE_TEST_SUITE_P(SpecialSets, TokenizerSettingTest,
                                                        [](Tokenizer& subject) { subject.setSpecialChars("+"); },
                                                        "((a+=b\n",
                                                        {"((", "a", "+", "=", "b"}},
+                                           // A special letter or underscore ends an identifier run.
+                                           SettingCase{"identifierCharactersCanBeSpecial",
+                                                       [](Tokenizer& subject) { subject.setSpecialChars("x_"); },
+                                                       "axb_1 x",
+                                                       {"a", "x", "b", "_", "1", "x"}},
                                            SettingCase{"byteFFCanBeSpecial",
                                                        [](Tokenizer& subject) { subject.setSpecialChars("\xff"); },
                                                        "+\xff+",
@@ -189,13 +194,14 @@ INSTANTIATE_TEST_SUITE_P(SingleQuotes, TokenizerSettingTest,
                                                        },
                                                        "'a b'",
                                                        {"'a b'"}},
+                                           // Quoting on would make "'a b'" one token.
                                            SettingCase{"newSpecialSetDropsTheQuoteButKeepsQuotingOff",
                                                        [](Tokenizer& subject) {
                                                            subject.setSingleQuotes(false);
                                                            subject.setSpecialMode(0);
                                                        },
-                                                       "''a",
-                                                       {"''", "a"}}),
+                                                       "x 'a b'",
+                                                       {"x", "'", "a", "b", "'"}}),
                          testsupport::caseName<SettingCase>);
 
 TEST(TokenizerTest, SpecialModeIsTheOneSetLast) {

@@ -1,0 +1,57 @@
+#include "fuzz/ReferenceCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/Require.h"
+#include "tests/support/ReferenceTokenizer.h"
+#include "tokenizer_test/tokenizer.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr int kCallsAfterTheEnd = 3;
+
+std::int32_t bracesIn(const std::string& token) {
+    return static_cast<std::int32_t>(std::count(token.begin(), token.end(), '{') -
+                                     std::count(token.begin(), token.end(), '}'));
+}
+
+// A token that begins with a quote able to open a string is a quoted string:
+// had a backslash kept that quote from opening, the backslash would lead the
+// same token, unless it is special and so a token of its own. Only then can
+// the tokens not tell.
+bool canCountBraces(const TokenizerSettings& settings) {
+    return !settings.isSpecial('\\');
+}
+
+bool isQuotedString(const std::string& token, const TokenizerSettings& settings) {
+    return token.front() == '"' || (token.front() == '\'' && settings.expected().singleQuotes());
+}
+
+}  // namespace
+
+void requireAgreement(const std::string& source, bool sourceIsFile, const TokenizerSettings& settings) {
+    Tokenizer tokenizer(source, sourceIsFile);
+    settings.applyTo(tokenizer);
+    testsupport::ReferenceTokenizer reference(source, sourceIsFile);
+    settings.applyTo(reference);
+    const bool countBraces = canCountBraces(settings);
+    std::int32_t braces = 0;
+    for (int emptyCalls = 0; emptyCalls < kCallsAfterTheEnd;) {
+        const std::string token = tokenizer.nextToken();
+        require(token == reference.nextToken(), "the reference tokenizer gives the same token");
+        require(tokenizer.lineCount() == reference.lineCount(), "the reference tokenizer counts the same lines");
+        require(tokenizer.braceLevel() == reference.braceLevel(), "the reference tokenizer has the same brace level");
+        if (token.empty()) {
+            ++emptyCalls;
+        } else if (!isQuotedString(token, settings)) {
+            braces += bracesIn(token);
+        }
+        require(!countBraces || tokenizer.braceLevel() == braces, "the brace level counts the braces of the tokens");
+    }
+}
+
+}  // namespace fuzz
