@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// `bytes` as text an XML document can hold: every byte that is not part of
+// a well-formed UTF-8 sequence, and every character XML 1.0 forbids (control
+// characters other than tab, line feed and carriage return; U+FFFE, U+FFFF),
+// becomes U+FFFD, the replacement character. Valid UTF-8 passes unchanged.
+std::string xmlText(std::string_view bytes);
+
+}  // namespace host
