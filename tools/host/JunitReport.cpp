@@ -65,12 +65,12 @@ XmlElement caseElement(const TestCase& testCase, const std::string& suiteName) {
     if (testCase.result != TestCase::Result::Passed) {
         const bool failed = testCase.result == TestCase::Result::Failed;
         XmlElement problem = element(failed ? "failure" : "error", {{"message", testCase.message}});
-        problem.text = xmlText(testCase.details);
+        problem.text = xmlText(withLineFeeds(testCase.details));
         result.children.push_back(std::move(problem));
     }
     if (!testCase.output.empty()) {
         XmlElement output = element("system-out", {});
-        output.text = xmlText(testCase.output);
+        output.text = xmlText(withLineFeeds(testCase.output));
         result.children.push_back(std::move(output));
     }
     return result;

@@ -11,7 +11,8 @@ namespace host {
 struct XmlElement {
     std::string name;
     std::vector<std::pair<std::string, std::string>> attributes;
-    // Character data, written before the children.
+    // Character data, written before the children; its line ends are line
+    // feeds (see withLineFeeds).
     std::string text;
     std::vector<XmlElement> children;
 };

@@ -11,4 +11,8 @@ namespace host {
 // becomes U+FFFD, the replacement character. Valid UTF-8 passes unchanged.
 std::string xmlText(std::string_view bytes);
 
+// `text` with each line end, CR LF or a lone CR, as a line feed: the form in
+// which an XML parser hands character data on in any case.
+std::string withLineFeeds(std::string_view text);
+
 }  // namespace host
