@@ -112,6 +112,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
     std::vector<std::string> strings{program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (std::string& text : strings)
         argv.push_back(text.data());
     argv.push_back(nullptr);

@@ -193,8 +193,14 @@ int runAll(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (const std::optional<int> status = parseOptions(argc, argv, options))
-        return *status;
-    return options.runHere ? runHere(options) : runAll(options);
+    try {
+        Options options;
+        if (const std::optional<int> status = parseOptions(argc, argv, options))
+            return *status;
+        return options.runHere ? runHere(options) : runAll(options);
+    } catch (const std::exception& error) {
+        // Out of memory or a file system failure of testhost's own.
+        std::cerr << "testhost: " << error.what() << "\n";
+        return kCannotLoad;
+    }
 }

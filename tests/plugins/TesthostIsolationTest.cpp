@@ -40,7 +40,8 @@ TEST_P(TesthostIsolationTest, ReportsTheLibraryAndRunsTheNextOne) {
     if (c.problem.empty())
         EXPECT_EQ(result.err, "");
     else
-        EXPECT_NE(result.err.find("testhost: " + c.library + " " + c.problem + "\n"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(textModeOutput("testhost: " + c.library + " " + c.problem + "\n")), std::string::npos)
+            << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
