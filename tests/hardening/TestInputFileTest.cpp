@@ -1,5 +1,6 @@
 // Test input files a user may get wrong, run through the built plug-in as a
-// host runs it: each must give a clear verdict and exactly its result blocks.
+// host runs it: each must give a clear verdict and exactly its result blocks,
+// which testhost follows with its count of the cases.
 
 #include <gtest/gtest.h>
 
@@ -36,26 +37,28 @@ TEST_P(TestInputFileTest, GivesThisVerdictAndTheseBlocks) {
 INSTANTIATE_TEST_SUITE_P(HardInputs, TestInputFileTest,
                          ::testing::Values(
                              // No case at all fails without a word.
-                             TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed, ""},
-                             TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed, ""},
+                             TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed, "0 passed, 1 failed\n"},
+                             TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed, "0 passed, 1 failed\n"},
                              // " @" is data: here an input that has no anticipated output.
                              TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
-                                           resultBlock(true, "a b", "ab", "ab") + resultBlock(false, " @", "@", "")},
+                                           resultBlock(true, "a b", "ab", "ab") + resultBlock(false, " @", "@", "") +
+                                               "1 passed, 1 failed\n"},
                              // Without line feeds the whole file is one line: one input, nothing
                              // anticipated for it. The carriage returns separate its tokens.
                              TestInputCase{"CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
-                                           resultBlock(false, "a b\rab\r@\r", "abab@", "")},
+                                           resultBlock(false, "a b\rab\r@\r", "abab@", "") + "0 passed, 1 failed\n"},
                              // 0xFF and NUL are bytes like others, in the input and in the file.
                              TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
                                            resultBlock(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
-                                                       std::string("x\xff\0y", 4))}),
+                                                       std::string("x\xff\0y", 4)) +
+                                               "1 passed, 0 failed\n"}),
                          testsupport::caseName<TestInputCase>);
 
 TEST(TestInputFileTest, DirectoryInsteadOfTheFileIsNoCases) {
     hardening::TestInputRun run;
     const testsupport::ProcessResult result = run.runWithDirectoryInstead();
     EXPECT_EQ(result.exitCode, kSomeFailed);
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.out, testsupport::textModeOutput("0 passed, 1 failed\n"));
     EXPECT_EQ(result.err, "");
 }
 

@@ -44,17 +44,20 @@ TEST_F(TesthostTest, PassingRunExitsZero) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(TesthostTest, FailingRunsExitOne) {
-    const struct {
-        const char* inputs;
-        const char* why;
-    } cases[] = {{"x\ny\n@\n", "a failing case"}, {nullptr, "no input file"}};
-    for (const auto& c : cases) {
-        if (c.inputs != nullptr)
-            writeInputs(c.inputs);
-        const auto result = testhost(workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
-        EXPECT_EQ(result.exitCode, 1) << c.why << ": " << result.err;
-    }
+TEST_F(TesthostTest, FailingCaseExitsOne) {
+    writeInputs("x\ny\n@\n");
+    const auto result = testhost(workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      0\n")), 1u) << result.out;
+}
+
+// In a directory of its own: no test input file was ever written there.
+TEST(TesthostNoInputTest, NoCasesFailWithoutABlock) {
+    const testsupport::TempDir dir;
+    const std::string work = dir.write("work/.keep", "").parent_path().string();
+    const auto result = testhost("--workdir " + shellQuote(work) + " " + shellQuote(artifacts::kTestPlugin));
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, testsupport::textModeOutput("0 passed, 1 failed\n"));
 }
 
 TEST_F(TesthostTest, RepeatRunsTheSameTestAgain) {
@@ -64,11 +67,18 @@ TEST_F(TesthostTest, RepeatRunsTheSameTestAgain) {
     EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      1\n")), 3u) << result.out;
 }
 
+TEST_F(TesthostTest, RepeatWithAFailingCaseRunsEveryRepeatAndFails) {
+    writeInputs("x\ny\n@\n");
+    const auto result = testhost("--repeat 3 " + workdirArgument() + " " + shellQuote(artifacts::kTestPlugin));
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      0\n")), 3u) << result.out;
+}
+
 TEST(TesthostRootlineTest, FindsCreateTestAndReportsTheStubsFailure) {
     for (const std::string factory : {"", "--factory createTest "}) {
         const auto result = testhost(factory + shellQuote(artifacts::kRootlinePlugin));
         EXPECT_EQ(result.exitCode, 1) << factory << result.err;
-        EXPECT_EQ(result.out, "") << factory;
+        EXPECT_EQ(result.out, testsupport::textModeOutput("0 passed, 1 failed\n")) << factory;
         EXPECT_EQ(result.err, "") << factory;
     }
 }
@@ -94,7 +104,8 @@ TEST(TesthostErrorTest, MissingFactoryExitsTwoNamingIt) {
 }
 
 TEST(TesthostErrorTest, BadArgumentsExitTwoWithUsage) {
-    for (const std::string arguments : {"", "--repeat 0 x.so", "--repeat two x.so", "--bogus x.so", "a.so b.so"}) {
+    for (const std::string arguments :
+         {"", "--repeat 0 x.so", "--repeat two x.so", "--bogus x.so", "--timeout 0 x.so", "--junit"}) {
         const auto result = testhost(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_NE(result.err.find("usage: testhost"), std::string::npos) << arguments;

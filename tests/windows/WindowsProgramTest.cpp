@@ -45,7 +45,7 @@ struct InputFileCase {
     const char* name;
     const char* fileBytes;  // null: there is no TestInputs.txt
     int exitCode;
-    std::string blocks;  // Linux form
+    std::string blocks;  // Linux form, with testhost's summary line
 };
 
 void PrintTo(const InputFileCase& c, std::ostream* out) {
@@ -70,18 +70,20 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
     EXPECT_EQ(result.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, ParentInputFileTest,
-                         ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedBlocks},
-                                           InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedBlocks},
-                                           InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
-                                                         resultBlock(true, "a(b)", "a(b)", "a(b)")},
-                                           InputFileCase{"noFile", nullptr, 1, ""}),
-                         testsupport::caseName<InputFileCase>);
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ParentInputFileTest,
+    ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedBlocks + "1 passed, 1 failed\n"},
+                      InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1,
+                                    kMixedBlocks + "1 passed, 1 failed\n"},
+                      InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
+                                    resultBlock(true, "a(b)", "a(b)", "a(b)") + "1 passed, 0 failed\n"},
+                      InputFileCase{"noFile", nullptr, 1, "0 passed, 1 failed\n"}),
+    testsupport::caseName<InputFileCase>);
 
 TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
     const auto result = runTesthost("--factory createTest " + shellQuote(artifacts::kRootlinePlugin));
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.out, textModeOutput("0 passed, 1 failed\n"));
     EXPECT_EQ(result.err, "");
 }
 
@@ -106,6 +108,7 @@ TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
     std::string blocks;
     for (std::size_t i = 0; i < lines.size(); i += 2)
         blocks += resultBlock(true, lines[i], lines[i + 1], lines[i + 1]);
+    blocks += std::to_string(lines.size() / 2) + " passed, 0 failed\n";
 
     const testsupport::ScopedWorkingDirectory belowRoot(root / "tests");
     const auto result = runTesthost(shellQuote(artifacts::kTestPlugin));
