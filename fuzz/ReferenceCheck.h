@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fuzz/TokenizerCase.h"
-
 #include <string>
+
+#include "fuzz/TokenizerSettings.h"
 
 namespace fuzz {
 

@@ -1,5 +1,6 @@
 #include "fuzz/TokenizerSettings.h"
 
+#include "tests/support/ReferenceTokenizer.h"
 #include "tokenizer_test/tokenizer.h"
 
 namespace fuzz {
