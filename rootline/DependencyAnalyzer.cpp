@@ -72,31 +72,31 @@ struct DependencyAnalyzer::CycleScan {
 bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::string> newPackageNames,
                                  std::vector<std::string> newDirectoryFiles) {
     *this = DependencyAnalyzer();
-    directory = std::move(newDirectory);
-    packageNames = std::move(newPackageNames);
-    directoryFiles = std::move(newDirectoryFiles);
-    packageNameSet.insert(packageNames.begin(), packageNames.end());
-    directoryFileSet.insert(directoryFiles.begin(), directoryFiles.end());
+    directory_ = std::move(newDirectory);
+    packageNames_ = std::move(newPackageNames);
+    directoryFiles_ = std::move(newDirectoryFiles);
+    packageNameSet_.insert(packageNames_.begin(), packageNames_.end());
+    directoryFileSet_.insert(directoryFiles_.begin(), directoryFiles_.end());
 
     scanPackages();
-    if (!missingDependencies.empty())
+    if (!missingDependencies_.empty())
         return true;
     // With nothing missing, the packages with direct lists are exactly the
     // listed ones; taking them in key order fills the map at its end.
-    DependencyClosure closure(*this);
-    for (const auto& entry : directDependencies) {
+    DependencyClosure closure(directDependencies_);
+    for (const auto& entry : directDependencies_) {
         const auto added =
-            indirectDependencies.emplace_hint(indirectDependencies.end(), entry.first, std::vector<std::string>());
+            indirectDependencies_.emplace_hint(indirectDependencies_.end(), entry.first, std::vector<std::string>());
         closure.append(entry.first, added->second);
     }
     return false;
 }
 
 void DependencyAnalyzer::scanPackages() {
-    for (const std::string& name : packageNames) {
+    for (const std::string& name : packageNames_) {
         std::vector<std::string> includes;
-        scanIncludes(includes, directory + "\\" + name + ".h", name);
-        scanIncludes(includes, directory + "\\" + name + ".cpp", name);
+        scanIncludes(includes, directory_ + "\\" + name + ".h", name);
+        scanIncludes(includes, directory_ + "\\" + name + ".cpp", name);
         std::sort(includes.begin(), includes.end());
         includes.erase(std::unique(includes.begin(), includes.end()), includes.end());
         includes.erase(std::remove(includes.begin(), includes.end(), name), includes.end());
@@ -104,21 +104,21 @@ void DependencyAnalyzer::scanPackages() {
         std::vector<std::string> missing;
         findMissingDependencies(includes, missing);
         if (missing.empty())
-            directDependencies.emplace(name, std::move(includes));
+            directDependencies_.emplace(name, std::move(includes));
         else
-            missingDependencies.emplace(name, std::move(missing));
+            missingDependencies_.emplace(name, std::move(missing));
     }
 }
 
 void DependencyAnalyzer::findMissingDependencies(std::vector<std::string> includes, std::vector<std::string>& missing) {
     for (std::string& name : includes) {
-        if (packageNameSet.count(name) == 0 || directoryFileSet.count(name + ".h") == 0)
+        if (packageNameSet_.count(name) == 0 || directoryFileSet_.count(name + ".h") == 0)
             missing.push_back(std::move(name));
     }
 }
 
 void DependencyAnalyzer::reportMissingDependencies(std::iostream* stream) {
-    for (const auto& [package, missing] : missingDependencies) {
+    for (const auto& [package, missing] : missingDependencies_) {
         *stream << "The package whose direct dependency(s) files can not be found in the directory: " << package
                 << std::endl;
         for (const std::string& name : missing)
@@ -127,25 +127,25 @@ void DependencyAnalyzer::reportMissingDependencies(std::iostream* stream) {
 }
 
 void DependencyAnalyzer::findRoots(std::vector<std::string>& rootsOut, std::vector<std::string>& cycleRootsOut) {
-    rootPackages.clear();
-    cycleRoots.clear();
-    const NameSet directlyListed = namesListedIn(directDependencies);
-    const NameSet indirectlyListed = namesListedIn(indirectDependencies);
-    for (const std::string& name : packageNames) {
+    rootPackages_.clear();
+    cycleRoots_.clear();
+    const NameSet directlyListed = namesListedIn(directDependencies_);
+    const NameSet indirectlyListed = namesListedIn(indirectDependencies_);
+    for (const std::string& name : packageNames_) {
         if (!isListedInAny(name, directlyListed) && !isListedInAny(name, indirectlyListed))
-            rootPackages.push_back(name);
+            rootPackages_.push_back(name);
     }
-    rootsOut = rootPackages;
+    rootsOut = rootPackages_;
     findCycleRoots(indirectlyListed);
-    cycleRootsOut = cycleRoots;
+    cycleRootsOut = cycleRoots_;
 }
 
 void DependencyAnalyzer::findCycleRoots(const NameSet& indirectlyListed) {
-    const CycleScan scan(packageNames, directDependencies, missingDependencies, indirectlyListed);
-    const NameSet roots(rootPackages.begin(), rootPackages.end());
-    for (const std::string& name : packageNames) {
+    const CycleScan scan(packageNames_, directDependencies_, missingDependencies_, indirectlyListed);
+    const NameSet roots(rootPackages_.begin(), rootPackages_.end());
+    for (const std::string& name : packageNames_) {
         if (isCycleCandidate(name, scan) && roots.count(name) == 0)
-            cycleRoots.push_back(name);
+            cycleRoots_.push_back(name);
     }
 }
 
@@ -164,15 +164,16 @@ bool DependencyAnalyzer::isCycleCandidate(const std::string& package, const Cycl
         for (const std::size_t position : dependents->second) {
             if (position > unlistedAt)
                 break;
-            const std::string& dependent = packageNames[position];
+            const std::string& dependent = packageNames_[position];
             // A one-way dependent disqualifies; this lookup raises when
             // `package` has no direct list.
-            if (dependent != package && !listContains(dependent, package, directDependencies))
+            if (dependent != package && !listContains(dependent, package, directDependencies_))
                 return false;
         }
     }
+    // Checking `package` against that package needs its direct list.
     if (unlistedAt != kNowhere)
-        listContains(package, packageNames[unlistedAt], directDependencies);  // raises: no direct list there
+        raiseNoList("direct", packageNames_[unlistedAt]);
     return true;
 }
 
@@ -188,13 +189,15 @@ bool DependencyAnalyzer::isListedInAny(const std::string& name, const NameSet& l
 }
 
 bool DependencyAnalyzer::listContains(const std::string& name, const std::string& package, const DependencyMap& map) {
-    const std::vector<std::string>& list = map.at(package);
+    const std::vector<std::string>& list = directListOf(map, package);
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
 void DependencyAnalyzer::collectDependencies(std::string package, std::vector<std::string>& dependenciesOut) {
-    const std::vector<std::string>& direct = directDependencies.at(package);
+    const std::vector<std::string>& direct = directListOf(directDependencies_, package);
     dependenciesOut.insert(dependenciesOut.begin(), direct.begin(), direct.end());
-    const std::vector<std::string>& indirect = indirectDependencies.at(package);
-    dependenciesOut.insert(dependenciesOut.begin(), indirect.begin(), indirect.end());
+    const auto indirect = indirectDependencies_.find(package);
+    if (indirect == indirectDependencies_.end())
+        raiseNoList("indirect", package);
+    dependenciesOut.insert(dependenciesOut.begin(), indirect->second.begin(), indirect->second.end());
 }

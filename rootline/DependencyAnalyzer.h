@@ -1,11 +1,12 @@
 #pragma once
 
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "rootline/DependencyMap.h"
 
 // Analyzes the include dependencies between the packages of one directory.
 // A package is a name whose header (name.h) and implementation file
@@ -36,8 +37,11 @@ public:
     // the front of `dependenciesOut`.
     void collectDependencies(std::string package, std::vector<std::string>& dependenciesOut);
 
+    // Every scanned package none of whose included names is missing, with
+    // its direct dependencies: sorted, without repeats, without itself.
+    const DependencyMap& directDependencies() const { return directDependencies_; }
+
 private:
-    using DependencyMap = std::map<std::string, std::vector<std::string>>;
     using NameSet = std::unordered_set<std::string_view>;
 
     void scanPackages();
@@ -50,18 +54,15 @@ private:
     static bool isListedInAny(const std::string& name, const NameSet& listedNames);
     static bool listContains(const std::string& name, const std::string& package, const DependencyMap& map);
 
-    DependencyMap directDependencies;
-    DependencyMap indirectDependencies;
-    DependencyMap missingDependencies;
-    std::vector<std::string> cycleRoots;
-    std::string directory;
-    std::vector<std::string> packageNames;
-    std::vector<std::string> rootPackages;
-    std::vector<std::string> directoryFiles;
+    DependencyMap directDependencies_;
+    DependencyMap indirectDependencies_;
+    DependencyMap missingDependencies_;
+    std::vector<std::string> cycleRoots_;
+    std::string directory_;
+    std::vector<std::string> packageNames_;
+    std::vector<std::string> rootPackages_;
+    std::vector<std::string> directoryFiles_;
     // The two name lists as sets, for resolving included names.
-    std::unordered_set<std::string> packageNameSet;
-    std::unordered_set<std::string> directoryFileSet;
-
-    friend class DependencyClosure;
-    friend bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer);
+    std::unordered_set<std::string> packageNameSet_;
+    std::unordered_set<std::string> directoryFileSet_;
 };

@@ -1,36 +1,30 @@
 #include "rootline/DependencyClosure.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "rootline/DependencyAnalyzer.h"
 
 void collectIndirectDependencies(std::string packageName, std::vector<std::string>& list,
                                  const DependencyAnalyzer& analyzer) {
-    DependencyClosure(analyzer).append(packageName, list);
+    DependencyClosure(analyzer.directDependencies()).append(packageName, list);
 }
 
 bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer) {
-    // Direct lists are kept sorted.
-    const std::vector<std::string>& firstList = analyzer.directDependencies.at(first);
-    if (!std::binary_search(firstList.begin(), firstList.end(), second))
-        return false;
-    const std::vector<std::string>& secondList = analyzer.directDependencies.at(second);
-    return std::binary_search(secondList.begin(), secondList.end(), first);
+    return listEachOther(analyzer.directDependencies(), first, second);
 }
 
-DependencyClosure::DependencyClosure(const DependencyAnalyzer& analyzer) : analyzer_(analyzer) {
-    for (const auto& [name, directList] : analyzer_.directDependencies) {
-        numbers_.emplace(name, directLists_.size());
-        directLists_.push_back(&directList);
+DependencyClosure::DependencyClosure(const DependencyMap& directLists) : directLists_(directLists) {
+    for (const auto& [name, directList] : directLists_) {
+        numbers_.emplace(name, listsByNumber_.size());
+        listsByNumber_.push_back(&directList);
     }
     indexEdges();
     markPackagesReachingCycles();
 }
 
 void DependencyClosure::indexEdges() {
-    firstEdge_.reserve(directLists_.size() + 1);
-    for (const auto& [name, directList] : analyzer_.directDependencies) {
+    firstEdge_.reserve(listsByNumber_.size() + 1);
+    for (const auto& [name, directList] : directLists_) {
         firstEdge_.push_back(edges_.size());
         for (const std::string& dependency : directList) {
             const auto number = numbers_.find(dependency);
@@ -38,9 +32,7 @@ void DependencyClosure::indexEdges() {
                 edges_.push_back({kUnlisted, false, &dependency});
                 continue;
             }
-            // The package lists the dependency; they are mutual when it lists the package back.
-            const std::vector<std::string>& back = *directLists_[number->second];
-            edges_.push_back({number->second, !std::binary_search(back.begin(), back.end(), name), &dependency});
+            edges_.push_back({number->second, !listEachOther(directLists_, name, dependency), &dependency});
         }
     }
     firstEdge_.push_back(edges_.size());
@@ -51,9 +43,9 @@ void DependencyClosure::indexEdges() {
 // every package that reaches one of them, reaches that cycle.
 void DependencyClosure::markPackagesReachingCycles() {
     enum class Mark : std::uint8_t { unvisited, onPath, done };
-    std::vector<Mark> marks(directLists_.size(), Mark::unvisited);
-    reachesCycle_.assign(directLists_.size(), false);
-    for (std::size_t root = 0; root < directLists_.size(); ++root) {
+    std::vector<Mark> marks(listsByNumber_.size(), Mark::unvisited);
+    reachesCycle_.assign(listsByNumber_.size(), false);
+    for (std::size_t root = 0; root < listsByNumber_.size(); ++root) {
         if (marks[root] != Mark::unvisited)
             continue;
         marks[root] = Mark::onPath;
@@ -83,17 +75,15 @@ void DependencyClosure::markPackagesReachingCycles() {
 
 void DependencyClosure::append(const std::string& packageName, std::vector<std::string>& list) {
     const auto number = numbers_.find(packageName);
-    if (number == numbers_.end()) {
-        raiseUnlisted(packageName);
-        return;
-    }
+    if (number == numbers_.end())
+        raiseNoList("direct", packageName);
     walk(number->second, reachesCycle_[number->second], list);
 }
 
 void DependencyClosure::walk(std::size_t start, bool descendOnce, std::vector<std::string>& list) {
     if (descendOnce) {
         if (entered_.empty())
-            entered_.assign(directLists_.size(), 0);
+            entered_.assign(listsByNumber_.size(), 0);
         entered_[start] = ++walkNumber_;
     }
     path_.clear();
@@ -106,10 +96,10 @@ void DependencyClosure::walk(std::size_t start, bool descendOnce, std::vector<st
         }
         const Edge& edge = edges_[top.nextEdge++];
         if (edge.target == kUnlisted)
-            raiseUnlisted(*edge.name);
+            raiseNoList("direct", *edge.name);
         if (!edge.followed)
             continue;
-        const std::vector<std::string>& dependencies = *directLists_[edge.target];
+        const std::vector<std::string>& dependencies = *listsByNumber_[edge.target];
         list.insert(list.end(), dependencies.begin(), dependencies.end());
         if (descendOnce) {
             if (entered_[edge.target] == walkNumber_)
@@ -118,8 +108,4 @@ void DependencyClosure::walk(std::size_t start, bool descendOnce, std::vector<st
         }
         path_.push_back({edge.target, firstEdge_[edge.target]});
     }
-}
-
-void DependencyClosure::raiseUnlisted(const std::string& name) const {
-    static_cast<void>(analyzer_.directDependencies.at(name));
 }

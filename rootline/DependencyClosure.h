@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rootline/DependencyMap.h"
+
 class DependencyAnalyzer;
 
 // Appends to `list` the indirect dependencies of `packageName`, read from the
@@ -30,10 +32,10 @@ bool areMutuallyDependent(std::string first, std::string second, const Dependenc
 
 // The walk of collectIndirectDependencies over a graph indexed once, so that
 // the lists of every package cost time in proportion to their length. The
-// analyzer's direct lists must not change while this object lives.
+// direct lists must not change while this object lives.
 class DependencyClosure {
 public:
-    explicit DependencyClosure(const DependencyAnalyzer& analyzer);
+    explicit DependencyClosure(const DependencyMap& directLists);
 
     void append(const std::string& packageName, std::vector<std::string>& list);
 
@@ -56,13 +58,10 @@ private:
     void markPackagesReachingCycles();
     void walk(std::size_t start, bool descendOnce, std::vector<std::string>& list);
     std::size_t edgesEnd(std::size_t package) const { return firstEdge_[package + 1]; }
-    // Makes the analyzer's strict lookup raise its error for `name`.
-    void raiseUnlisted(const std::string& name) const;
-
-    const DependencyAnalyzer& analyzer_;
+    const DependencyMap& directLists_;
     // Packages are numbered in the order of the analyzer's direct-list map.
     std::unordered_map<std::string_view, std::size_t> numbers_;
-    std::vector<const std::vector<std::string>*> directLists_;
+    std::vector<const std::vector<std::string>*> listsByNumber_;
     // The edges of package p are edges_[firstEdge_[p], firstEdge_[p + 1]).
     std::vector<std::size_t> firstEdge_;
     std::vector<Edge> edges_;
