@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -47,10 +48,8 @@ private:
 // What the search for cycle roots needs about the package order, gathered
 // once for all packages.
 struct DependencyAnalyzer::CycleScan {
-    CycleScan(const std::vector<std::string>& names, const DependencyMap& direct, const DependencyMap& missing,
-              const NameSet& indirect)
-        : indirectlyListed(indirect),
-          otherNames(names, [](const std::string&) { return true; }),
+    CycleScan(const std::vector<std::string>& names, const DependencyMap& direct, const DependencyMap& missing)
+        : otherNames(names, [](const std::string&) { return true; }),
           // Every analyzed package has either a direct list or missing names.
           namesWithoutDirectList(names, [&missing](const std::string& name) { return missing.count(name) != 0; }) {
         for (std::size_t position = 0; position < names.size(); ++position) {
@@ -62,7 +61,6 @@ struct DependencyAnalyzer::CycleScan {
         }
     }
 
-    const NameSet& indirectlyListed;
     FirstPositions otherNames;
     FirstPositions namesWithoutDirectList;
     // For each name, the positions of the packages whose direct lists hold it.
@@ -81,14 +79,7 @@ bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::stri
     scanPackages();
     if (!missingDependencies_.empty())
         return true;
-    // With nothing missing, the packages with direct lists are exactly the
-    // listed ones; taking them in key order fills the map at its end.
-    DependencyClosure closure(directDependencies_);
-    for (const auto& entry : directDependencies_) {
-        const auto added =
-            indirectDependencies_.emplace_hint(indirectDependencies_.end(), entry.first, std::vector<std::string>());
-        closure.append(entry.first, added->second);
-    }
+    indirectDependencies_.emplace(directDependencies_);
     return false;
 }
 
@@ -130,18 +121,21 @@ void DependencyAnalyzer::findRoots(std::vector<std::string>& rootsOut, std::vect
     rootPackages_.clear();
     cycleRoots_.clear();
     const NameSet directlyListed = namesListedIn(directDependencies_);
-    const NameSet indirectlyListed = namesListedIn(indirectDependencies_);
     for (const std::string& name : packageNames_) {
-        if (!isListedInAny(name, directlyListed) && !isListedInAny(name, indirectlyListed))
+        if (!isListedInAny(name, directlyListed) && !isIndirectlyListed(name))
             rootPackages_.push_back(name);
     }
     rootsOut = rootPackages_;
-    findCycleRoots(indirectlyListed);
+    findCycleRoots();
     cycleRootsOut = cycleRoots_;
 }
 
-void DependencyAnalyzer::findCycleRoots(const NameSet& indirectlyListed) {
-    const CycleScan scan(packageNames_, directDependencies_, missingDependencies_, indirectlyListed);
+bool DependencyAnalyzer::isIndirectlyListed(const std::string& name) const {
+    return indirectDependencies_ && indirectDependencies_->isOnAnyIndirectList(name);
+}
+
+void DependencyAnalyzer::findCycleRoots() {
+    const CycleScan scan(packageNames_, directDependencies_, missingDependencies_);
     const NameSet roots(rootPackages_.begin(), rootPackages_.end());
     for (const std::string& name : packageNames_) {
         if (isCycleCandidate(name, scan) && roots.count(name) == 0)
@@ -156,7 +150,7 @@ bool DependencyAnalyzer::isCycleCandidate(const std::string& package, const Cycl
     // The indirect test is made at the first other package, if there is one.
     if (scan.otherNames.firstOtherThan(package) == kNowhere)
         return true;
-    if (isListedInAny(package, scan.indirectlyListed))
+    if (isIndirectlyListed(package))
         return false;
     const std::size_t unlistedAt = scan.namesWithoutDirectList.firstOtherThan(package);
     const auto dependents = scan.dependents.find(package);
@@ -193,11 +187,45 @@ bool DependencyAnalyzer::listContains(const std::string& name, const std::string
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
+namespace {
+
+std::string lengthText(std::size_t length) {
+    if (length == DependencyClosure::kSaturated)
+        return "more than " + std::to_string(length - 1);
+    return std::to_string(length);
+}
+
+}  // namespace
+
+// The direct list is inserted before the indirect one is looked up, so that
+// a package without an indirect list leaves its direct list in front.
 void DependencyAnalyzer::collectDependencies(std::string package, std::vector<std::string>& dependenciesOut) {
     const std::vector<std::string>& direct = directListOf(directDependencies_, package);
-    dependenciesOut.insert(dependenciesOut.begin(), direct.begin(), direct.end());
-    const auto indirect = indirectDependencies_.find(package);
-    if (indirect == indirectDependencies_.end())
+    if (!indirectDependencies_) {
+        dependenciesOut.insert(dependenciesOut.begin(), direct.begin(), direct.end());
         raiseNoList("indirect", package);
-    dependenciesOut.insert(dependenciesOut.begin(), indirect->second.begin(), indirect->second.end());
+    }
+    const std::size_t indirectLength = indirectDependencies_->indirectLength(package);
+    const std::size_t length = DependencyClosure::addLengths(indirectLength, direct.size());
+    if (length > kMaxListLength)
+        throw std::length_error("the dependency list of package \"" + package + "\" would hold " + lengthText(length) +
+                                " names, more than the " + std::to_string(kMaxListLength) + " a list may hold");
+    const auto front = dependenciesOut.insert(dependenciesOut.begin(), length, std::string());
+    std::copy(direct.begin(), direct.end(), indirectDependencies_->writeIndirect(package, front));
+}
+
+void DependencyAnalyzer::collectDistinctDependencies(std::string package, std::vector<std::string>& namesOut) const {
+    indirectLists(package).appendDistinct(package, namesOut);
+}
+
+void DependencyAnalyzer::collectDirectDependencies(std::string package, std::vector<std::string>& namesOut) const {
+    const std::vector<std::string>& direct = directListOf(directDependencies_, package);
+    namesOut.insert(namesOut.end(), direct.begin(), direct.end());
+}
+
+// Once there, the indirect lists raise for a package without a direct list.
+const DependencyClosure& DependencyAnalyzer::indirectLists(const std::string& package) const {
+    if (!indirectDependencies_)
+        raiseNoList(directDependencies_.count(package) == 0 ? "direct" : "indirect", package);
+    return *indirectDependencies_;
 }
