@@ -1,6 +1,8 @@
 #include "rootline/DependencyAnalyzer.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <iostream>
 #include <stdexcept>
 #include <unordered_map>
@@ -67,9 +69,12 @@ struct DependencyAnalyzer::CycleScan {
     std::unordered_map<std::string_view, std::vector<std::size_t>> dependents;
 };
 
+DependencyAnalyzer::DependencyAnalyzer(std::size_t maxListLength)
+    : maxListLength_(std::min(maxListLength, kMaxListLength)) {}
+
 bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::string> newPackageNames,
                                  std::vector<std::string> newDirectoryFiles) {
-    *this = DependencyAnalyzer();
+    *this = DependencyAnalyzer(maxListLength_);
     directory_ = std::move(newDirectory);
     packageNames_ = std::move(newPackageNames);
     directoryFiles_ = std::move(newDirectoryFiles);
@@ -207,11 +212,13 @@ void DependencyAnalyzer::collectDependencies(std::string package, std::vector<st
     }
     const std::size_t indirectLength = indirectDependencies_->indirectLength(package);
     const std::size_t length = DependencyClosure::addLengths(indirectLength, direct.size());
-    if (length > kMaxListLength)
+    if (length > maxListLength_)
         throw std::length_error("the dependency list of package \"" + package + "\" would hold " + lengthText(length) +
-                                " names, more than the " + std::to_string(kMaxListLength) + " a list may hold");
+                                " names, more than the " + std::to_string(maxListLength_) + " a list may hold");
     const auto front = dependenciesOut.insert(dependenciesOut.begin(), length, std::string());
-    std::copy(direct.begin(), direct.end(), indirectDependencies_->writeIndirect(package, front));
+    const auto directFront = indirectDependencies_->writeIndirect(package, front);
+    assert(directFront - front == static_cast<std::ptrdiff_t>(indirectLength));
+    std::copy(direct.begin(), direct.end(), directFront);
 }
 
 void DependencyAnalyzer::collectDistinctDependencies(std::string package, std::vector<std::string>& namesOut) const {

@@ -31,6 +31,10 @@ public:
     // of strings. A longer one is refused with std::length_error.
     static constexpr std::size_t kMaxListLength = std::size_t{1} << 28;
 
+    // An analyzer that builds lists of up to `maxListLength` names, and never
+    // more than kMaxListLength.
+    explicit DependencyAnalyzer(std::size_t maxListLength = kMaxListLength);
+
     // Scans every package and, when every included name resolves to a listed
     // package whose header is among `directoryFiles`, indexes the direct
     // lists for the indirect ones. Returns true when something is missing.
@@ -48,8 +52,9 @@ public:
 
     // Inserts the indirect and then the direct dependencies of `package` at
     // the front of `dependenciesOut`. The length of that list is worked out
-    // first: when it exceeds kMaxListLength, std::length_error names the
-    // package and the length, and `dependenciesOut` stays as it was.
+    // first: when it exceeds the analyzer's limit, std::length_error names
+    // the package and the length, and `dependenciesOut` stays as it was;
+    // nothing is allocated for the list.
     void collectDependencies(std::string package, std::vector<std::string>& dependenciesOut);
 
     // The distinct names of the list collectDependencies(package, ...) would
@@ -84,6 +89,7 @@ private:
     static bool isListedInAny(const std::string& name, const NameSet& listedNames);
     static bool listContains(const std::string& name, const std::string& package, const DependencyMap& map);
 
+    std::size_t maxListLength_;
     DependencyMap directDependencies_;
     // The indirect lists, produced on request; there after an analysis that
     // found nothing missing, for every package with a direct list.
