@@ -17,6 +17,8 @@ void collectIndirectDependencies(std::string packageName, std::vector<std::strin
     DependencyClosure(analyzer.directDependencies()).appendIndirect(packageName, list);
 }
 
+// The names arrive as the caller's copies, like every string argument here.
+// cppcheck-suppress passedByValue
 bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer) {
     return listEachOther(analyzer.directDependencies(), first, second);
 }

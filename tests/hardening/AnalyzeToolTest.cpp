@@ -57,15 +57,19 @@ TEST_F(AnalyzeToolTest, EmptyDirectoryHasNoPackages) {
 // A ladder of eight layers of two packages, each including both packages
 // of the layer below: the lists of the top two layers hold 254 and 126
 // names, with one copy per include path, the next 62.
+std::string includeLine(const std::string& package) {
+    return "#include \"" + package + ".h\"\n";
+}
+
 TEST(AnalyzeLadderTest, ListsTooLongAreLeftOutAndTheOthersPrinted) {
     testsupport::TempDir dir;
     const int layers = 8;
     for (int layer = 0; layer < layers; ++layer) {
+        const std::string below = std::to_string(layer + 1);
+        const std::string header = layer + 1 < layers ? includeLine("a" + below) + includeLine("b" + below) : "";
         for (const char* side : {"a", "b"}) {
-            const std::string below = std::to_string(layer + 1);
             const std::string name = side + std::to_string(layer);
-            dir.write(name + ".h",
-                      layer + 1 < layers ? "#include \"a" + below + ".h\"\n#include \"b" + below + ".h\"\n" : "");
+            dir.write(name + ".h", header);
             dir.write(name + ".cpp", "");
         }
     }
