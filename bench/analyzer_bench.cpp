@@ -67,24 +67,34 @@ void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-PackageSet writePackages(int count) {
+// An empty directory of that name below the temporary one.
+PackageSet emptyPackageSet(const std::string& name) {
     PackageSet set;
-    set.directory = fs::temp_directory_path() / ("analyzer-bench-" + std::to_string(count));
+    set.directory = fs::temp_directory_path() / name;
     fs::remove_all(set.directory);
     fs::create_directories(set.directory);
+    return set;
+}
+
+void addPackage(PackageSet& set, const std::string& name, const std::string& header, const std::string& source) {
+    writeFile(set.directory / (name + ".h"), header);
+    writeFile(set.directory / (name + ".cpp"), source);
+    set.names.push_back(name);
+    set.files.push_back(name + ".h");
+    set.files.push_back(name + ".cpp");
+}
+
+PackageSet writePackages(int count) {
+    PackageSet set = emptyPackageSet("analyzer-bench-" + std::to_string(count));
     for (int i = 0; i < count; ++i) {
         const std::string name = packageName(i);
         std::string header = "#pragma once\n" + kFiller;
         for (int next = i + 1; next <= i + 2 && next % kGroupSize != 0 && next < count; ++next)
             header += "#include \"" + packageName(next) + ".h\"\n";
         header += "#include <vector>\n" + kFiller;
-        writeFile(set.directory / (name + ".h"), header);
         std::string source = "#include \"" + name + ".h\"\n#include <cstring>\n";
         source += kFiller;
-        writeFile(set.directory / (name + ".cpp"), source);
-        set.names.push_back(name);
-        set.files.push_back(name + ".h");
-        set.files.push_back(name + ".cpp");
+        addPackage(set, name, header, source);
     }
     return set;
 }
@@ -97,21 +107,14 @@ std::string rung(const char* side, int layer) {
 }
 
 PackageSet writeLadder(int layers) {
-    PackageSet set;
-    set.directory = fs::temp_directory_path() / ("analyzer-bench-ladder-" + std::to_string(layers));
-    fs::remove_all(set.directory);
-    fs::create_directories(set.directory);
+    PackageSet set = emptyPackageSet("analyzer-bench-ladder-" + std::to_string(layers));
     for (int layer = 0; layer < layers; ++layer) {
         for (const char* side : {"a", "b"}) {
             const std::string name = rung(side, layer);
             std::string header = "#pragma once\n";
             if (layer + 1 < layers)
                 header += "#include \"" + rung("a", layer + 1) + ".h\"\n#include \"" + rung("b", layer + 1) + ".h\"\n";
-            writeFile(set.directory / (name + ".h"), header);
-            writeFile(set.directory / (name + ".cpp"), "#include \"" + name + ".h\"\n");
-            set.names.push_back(name);
-            set.files.push_back(name + ".h");
-            set.files.push_back(name + ".cpp");
+            addPackage(set, name, header, "#include \"" + name + ".h\"\n");
         }
     }
     return set;
@@ -181,18 +184,26 @@ std::string packageFile(const std::string& directory, const std::string& name, c
     return path;
 }
 
+// analyze and findRoots, as a caller runs them; false, with the benchmark
+// skipped, when the packages have missing dependencies.
+bool analyzeAndFindRoots(benchmark::State& state, DependencyAnalyzer& analyzer, const PackageSet& set) {
+    if (analyzer.analyze(set.directory.string(), set.names, set.files)) {
+        state.SkipWithError("the synthetic packages have missing dependencies");
+        return false;
+    }
+    std::vector<std::string> roots;
+    std::vector<std::string> cycleRoots;
+    analyzer.findRoots(roots, cycleRoots);
+    benchmark::DoNotOptimize(roots.data());
+    return true;
+}
+
 void Analysis(benchmark::State& state) {
     const PackageSet& set = packages(static_cast<int>(state.range(0)));
-    const std::string directory = set.directory.string();
     for (auto _ : state) {
         DependencyAnalyzer analyzer;
-        if (analyzer.analyze(directory, set.names, set.files)) {
-            state.SkipWithError("the synthetic packages have missing dependencies");
+        if (!analyzeAndFindRoots(state, analyzer, set))
             break;
-        }
-        std::vector<std::string> roots;
-        std::vector<std::string> cycleRoots;
-        analyzer.findRoots(roots, cycleRoots);
         for (const std::string& name : set.names) {
             std::vector<std::string> dependencies;
             analyzer.collectDependencies(name, dependencies);
@@ -204,20 +215,13 @@ void Analysis(benchmark::State& state) {
 
 void Ladder(benchmark::State& state) {
     const PackageSet& set = ladders().at(static_cast<int>(state.range(0)));
-    const std::string directory = set.directory.string();
     std::size_t peak = 0;
     for (auto _ : state) {
         const std::size_t before = testsupport::heap::liveBytes();
         testsupport::heap::resetPeak();
         DependencyAnalyzer analyzer;
-        if (analyzer.analyze(directory, set.names, set.files)) {
-            state.SkipWithError("the ladder has missing dependencies");
+        if (!analyzeAndFindRoots(state, analyzer, set))
             break;
-        }
-        std::vector<std::string> roots;
-        std::vector<std::string> cycleRoots;
-        analyzer.findRoots(roots, cycleRoots);
-        benchmark::DoNotOptimize(roots.data());
         peak = std::max(peak, testsupport::heap::peakBytes() - before);
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
