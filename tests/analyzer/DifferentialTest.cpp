@@ -23,8 +23,9 @@ using analyzertest::Package;
 using analyzertest::PackageDirectory;
 using Names = std::vector<std::string>;
 
-// Names that sort close together: a prefix, a case twin.
-const Names kPackagePool{"a", "ab", "b", "B", "c", "d", "e", "f", "g"};
+// Names that sort close together, one a prefix of others. No case twins:
+// on Windows they would name the same files.
+const Names kPackagePool{"a", "ab", "b", "ba", "c", "d", "e", "f", "g"};
 const std::string kNoPackage = "zz";
 constexpr int kGraphs = 400;
 
