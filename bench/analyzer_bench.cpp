@@ -6,6 +6,11 @@
 // nothing else, so the difference between the two is the graph work. Both
 // report the time per package, which should stay flat as N grows.
 //
+// Ladder/L runs analyze and findRoots over a ladder of L layers of two
+// packages, each including both packages of the layer below, where a top
+// package's list would hold 2^(L + 1) - 2 names; it reports the peak of the
+// heap during one analysis (peak_MiB).
+//
 // ScanIncludes reads tens of MB of real C/C++ headers (ANALYZER_BENCH_SOURCES,
 // by default /usr/include) through the scanner; GrepIncludes runs
 // `grep -c '#include'` over the same files in the same run.
@@ -27,6 +32,7 @@
 
 #include "rootline/DependencyAnalyzer.h"
 #include "rootline/IncludeScanner.h"
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -61,33 +67,67 @@ void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-PackageSet writePackages(int count) {
+// An empty directory of that name below the temporary one.
+PackageSet emptyPackageSet(const std::string& name) {
     PackageSet set;
-    set.directory = fs::temp_directory_path() / ("analyzer-bench-" + std::to_string(count));
+    set.directory = fs::temp_directory_path() / name;
     fs::remove_all(set.directory);
     fs::create_directories(set.directory);
+    return set;
+}
+
+void addPackage(PackageSet& set, const std::string& name, const std::string& header, const std::string& source) {
+    writeFile(set.directory / (name + ".h"), header);
+    writeFile(set.directory / (name + ".cpp"), source);
+    set.names.push_back(name);
+    set.files.push_back(name + ".h");
+    set.files.push_back(name + ".cpp");
+}
+
+PackageSet writePackages(int count) {
+    PackageSet set = emptyPackageSet("analyzer-bench-" + std::to_string(count));
     for (int i = 0; i < count; ++i) {
         const std::string name = packageName(i);
         std::string header = "#pragma once\n" + kFiller;
         for (int next = i + 1; next <= i + 2 && next % kGroupSize != 0 && next < count; ++next)
             header += "#include \"" + packageName(next) + ".h\"\n";
         header += "#include <vector>\n" + kFiller;
-        writeFile(set.directory / (name + ".h"), header);
         std::string source = "#include \"" + name + ".h\"\n#include <cstring>\n";
         source += kFiller;
-        writeFile(set.directory / (name + ".cpp"), source);
-        set.names.push_back(name);
-        set.files.push_back(name + ".h");
-        set.files.push_back(name + ".cpp");
+        addPackage(set, name, header, source);
     }
     return set;
 }
 
 const std::vector<int> kPackageCounts{1000, 10000, 100000};
+const std::vector<int> kLadderLayers{20, 31, 60};
+
+std::string rung(const char* side, int layer) {
+    return side + std::to_string(layer);
+}
+
+PackageSet writeLadder(int layers) {
+    PackageSet set = emptyPackageSet("analyzer-bench-ladder-" + std::to_string(layers));
+    for (int layer = 0; layer < layers; ++layer) {
+        for (const char* side : {"a", "b"}) {
+            const std::string name = rung(side, layer);
+            std::string header = "#pragma once\n";
+            if (layer + 1 < layers)
+                header += "#include \"" + rung("a", layer + 1) + ".h\"\n#include \"" + rung("b", layer + 1) + ".h\"\n";
+            addPackage(set, name, header, "#include \"" + name + ".h\"\n");
+        }
+    }
+    return set;
+}
 
 // Written before the benchmarks run, flushed to disk and read once, so that
 // no write-back competes with the timed reads; removed at exit.
 std::map<int, PackageSet>& packageSets() {
+    static std::map<int, PackageSet> sets;
+    return sets;
+}
+
+std::map<int, PackageSet>& ladders() {
     static std::map<int, PackageSet> sets;
     return sets;
 }
@@ -107,20 +147,26 @@ void prepareFiles(const std::vector<std::string>& paths) {
 void preparePackages() {
     for (const int count : kPackageCounts)
         packageSets().emplace(count, writePackages(count));
+    for (const int layers : kLadderLayers)
+        ladders().emplace(layers, writeLadder(layers));
 #if !defined(_WIN32)
     sync();
 #endif
-    for (const auto& [count, set] : packageSets()) {
-        std::vector<std::string> paths;
-        for (const std::string& file : set.files)
-            paths.push_back((set.directory / file).string());
-        prepareFiles(paths);
+    for (const auto* sets : {&packageSets(), &ladders()}) {
+        for (const auto& [count, set] : *sets) {
+            std::vector<std::string> paths;
+            for (const std::string& file : set.files)
+                paths.push_back((set.directory / file).string());
+            prepareFiles(paths);
+        }
     }
 }
 
 void removePackages() {
-    for (const auto& entry : packageSets())
-        fs::remove_all(entry.second.directory);
+    for (const auto* sets : {&packageSets(), &ladders()}) {
+        for (const auto& entry : *sets)
+            fs::remove_all(entry.second.directory);
+    }
 }
 
 void setPerPackage(benchmark::State& state, std::size_t count) {
@@ -138,18 +184,26 @@ std::string packageFile(const std::string& directory, const std::string& name, c
     return path;
 }
 
+// analyze and findRoots, as a caller runs them; false, with the benchmark
+// skipped, when the packages have missing dependencies.
+bool analyzeAndFindRoots(benchmark::State& state, DependencyAnalyzer& analyzer, const PackageSet& set) {
+    if (analyzer.analyze(set.directory.string(), set.names, set.files)) {
+        state.SkipWithError("the synthetic packages have missing dependencies");
+        return false;
+    }
+    std::vector<std::string> roots;
+    std::vector<std::string> cycleRoots;
+    analyzer.findRoots(roots, cycleRoots);
+    benchmark::DoNotOptimize(roots.data());
+    return true;
+}
+
 void Analysis(benchmark::State& state) {
     const PackageSet& set = packages(static_cast<int>(state.range(0)));
-    const std::string directory = set.directory.string();
     for (auto _ : state) {
         DependencyAnalyzer analyzer;
-        if (analyzer.analyze(directory, set.names, set.files)) {
-            state.SkipWithError("the synthetic packages have missing dependencies");
+        if (!analyzeAndFindRoots(state, analyzer, set))
             break;
-        }
-        std::vector<std::string> roots;
-        std::vector<std::string> cycleRoots;
-        analyzer.findRoots(roots, cycleRoots);
         for (const std::string& name : set.names) {
             std::vector<std::string> dependencies;
             analyzer.collectDependencies(name, dependencies);
@@ -157,6 +211,20 @@ void Analysis(benchmark::State& state) {
         }
     }
     setPerPackage(state, set.names.size());
+}
+
+void Ladder(benchmark::State& state) {
+    const PackageSet& set = ladders().at(static_cast<int>(state.range(0)));
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t before = testsupport::heap::liveBytes();
+        testsupport::heap::resetPeak();
+        DependencyAnalyzer analyzer;
+        if (!analyzeAndFindRoots(state, analyzer, set))
+            break;
+        peak = std::max(peak, testsupport::heap::peakBytes() - before);
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
 }
 
 void ReadPackageFiles(benchmark::State& state) {
@@ -180,6 +248,13 @@ void packageCounts(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(Analysis)->Apply(packageCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadPackageFiles)->Apply(packageCounts)->Unit(benchmark::kMillisecond);
+
+void ladderLayers(benchmark::internal::Benchmark* benchmark) {
+    for (const int layers : kLadderLayers)
+        benchmark->Arg(layers);
+}
+
+BENCHMARK(Ladder)->Apply(ladderLayers)->Unit(benchmark::kMillisecond);
 
 struct SourceFiles {
     std::vector<std::string> paths;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/LiteralAnalysis.h"
 
 namespace fuzz {
 
@@ -13,10 +16,8 @@ using DirectoryTexts = std::map<std::string, std::string>;
 
 // What an analysis of a directory must give, worked out on its own from the
 // files' texts: every package's direct list (or missing names), and when
-// nothing is missing the indirect lists, the root packages and the cycle
-// roots. Indirect lists follow the depth-first walk; from a package that can
-// reach a cycle of followed edges the walk descends into each package at
-// most once, the starting one counting as entered.
+// nothing is missing the lists, the root packages and the cycle roots, as
+// the literal analysis of the tests gives them.
 class AnalysisModel {
 public:
     AnalysisModel(const std::vector<std::string>& packageNames, const std::vector<std::string>& directoryFiles,
@@ -32,23 +33,15 @@ public:
     std::vector<std::string> dependencies(const std::string& package) const;
 
 private:
-    using Lists = std::map<std::string, std::vector<std::string>>;
+    using Lists = analyzertest::LiteralAnalysis::Lists;
 
     void scan(const std::string& package, const DirectoryTexts& texts);
-    bool isFollowed(const std::string& from, const std::string& to) const;
-    bool listsEachOther(const std::string& first, const std::string& second) const;
-    bool reachesCycle(const std::string& package) const;
-    void walk(const std::string& package, bool descendOnce, std::set<std::string>& entered,
-              std::vector<std::string>& list) const;
-    bool isListedInAny(const std::string& name, const Lists& lists) const;
-    void findRoots();
 
-    std::vector<std::string> packageNames_;
     std::set<std::string> packageSet_;
     std::set<std::string> fileSet_;
     Lists direct_;
     Lists missing_;
-    Lists indirect_;
+    std::optional<analyzertest::LiteralAnalysis> analysis_;
     std::vector<std::string> roots_;
     std::vector<std::string> cycleRoots_;
 };

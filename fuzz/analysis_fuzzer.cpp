@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -109,6 +110,11 @@ void checkResults(DependencyAnalyzer& analyzer, const Directory& directory, cons
         for (const std::string& name : dependencies)
             fuzz::require(isPackage(directory, name), "dependency lists hold only package names");
         fuzz::require(dependencies == model.dependencies(package), "the dependency list is the walk's");
+        const std::set<std::string> distinct(dependencies.begin(), dependencies.end());
+        Names distinctNames;
+        analyzer.collectDistinctDependencies(package, distinctNames);
+        fuzz::require(distinctNames == Names(distinct.begin(), distinct.end()),
+                      "the distinct list holds each name of the list once, in byte order");
     }
     Names untouched{"kept"};
     try {

@@ -1,7 +1,10 @@
 #include "rootline/DependencyAnalyzer.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <iostream>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -47,10 +50,8 @@ private:
 // What the search for cycle roots needs about the package order, gathered
 // once for all packages.
 struct DependencyAnalyzer::CycleScan {
-    CycleScan(const std::vector<std::string>& names, const DependencyMap& direct, const DependencyMap& missing,
-              const NameSet& indirect)
-        : indirectlyListed(indirect),
-          otherNames(names, [](const std::string&) { return true; }),
+    CycleScan(const std::vector<std::string>& names, const DependencyMap& direct, const DependencyMap& missing)
+        : otherNames(names, [](const std::string&) { return true; }),
           // Every analyzed package has either a direct list or missing names.
           namesWithoutDirectList(names, [&missing](const std::string& name) { return missing.count(name) != 0; }) {
         for (std::size_t position = 0; position < names.size(); ++position) {
@@ -62,41 +63,36 @@ struct DependencyAnalyzer::CycleScan {
         }
     }
 
-    const NameSet& indirectlyListed;
     FirstPositions otherNames;
     FirstPositions namesWithoutDirectList;
     // For each name, the positions of the packages whose direct lists hold it.
     std::unordered_map<std::string_view, std::vector<std::size_t>> dependents;
 };
 
+DependencyAnalyzer::DependencyAnalyzer(std::size_t maxListLength)
+    : maxListLength_(std::min(maxListLength, kMaxListLength)) {}
+
 bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::string> newPackageNames,
                                  std::vector<std::string> newDirectoryFiles) {
-    *this = DependencyAnalyzer();
-    directory = std::move(newDirectory);
-    packageNames = std::move(newPackageNames);
-    directoryFiles = std::move(newDirectoryFiles);
-    packageNameSet.insert(packageNames.begin(), packageNames.end());
-    directoryFileSet.insert(directoryFiles.begin(), directoryFiles.end());
+    *this = DependencyAnalyzer(maxListLength_);
+    directory_ = std::move(newDirectory);
+    packageNames_ = std::move(newPackageNames);
+    directoryFiles_ = std::move(newDirectoryFiles);
+    packageNameSet_.insert(packageNames_.begin(), packageNames_.end());
+    directoryFileSet_.insert(directoryFiles_.begin(), directoryFiles_.end());
 
     scanPackages();
-    if (!missingDependencies.empty())
+    if (!missingDependencies_.empty())
         return true;
-    // With nothing missing, the packages with direct lists are exactly the
-    // listed ones; taking them in key order fills the map at its end.
-    DependencyClosure closure(*this);
-    for (const auto& entry : directDependencies) {
-        const auto added =
-            indirectDependencies.emplace_hint(indirectDependencies.end(), entry.first, std::vector<std::string>());
-        closure.append(entry.first, added->second);
-    }
+    indirectDependencies_.emplace(directDependencies_);
     return false;
 }
 
 void DependencyAnalyzer::scanPackages() {
-    for (const std::string& name : packageNames) {
+    for (const std::string& name : packageNames_) {
         std::vector<std::string> includes;
-        scanIncludes(includes, directory + "\\" + name + ".h", name);
-        scanIncludes(includes, directory + "\\" + name + ".cpp", name);
+        scanIncludes(includes, directory_ + "\\" + name + ".h", name);
+        scanIncludes(includes, directory_ + "\\" + name + ".cpp", name);
         std::sort(includes.begin(), includes.end());
         includes.erase(std::unique(includes.begin(), includes.end()), includes.end());
         includes.erase(std::remove(includes.begin(), includes.end(), name), includes.end());
@@ -104,21 +100,21 @@ void DependencyAnalyzer::scanPackages() {
         std::vector<std::string> missing;
         findMissingDependencies(includes, missing);
         if (missing.empty())
-            directDependencies.emplace(name, std::move(includes));
+            directDependencies_.emplace(name, std::move(includes));
         else
-            missingDependencies.emplace(name, std::move(missing));
+            missingDependencies_.emplace(name, std::move(missing));
     }
 }
 
 void DependencyAnalyzer::findMissingDependencies(std::vector<std::string> includes, std::vector<std::string>& missing) {
     for (std::string& name : includes) {
-        if (packageNameSet.count(name) == 0 || directoryFileSet.count(name + ".h") == 0)
+        if (packageNameSet_.count(name) == 0 || directoryFileSet_.count(name + ".h") == 0)
             missing.push_back(std::move(name));
     }
 }
 
 void DependencyAnalyzer::reportMissingDependencies(std::iostream* stream) {
-    for (const auto& [package, missing] : missingDependencies) {
+    for (const auto& [package, missing] : missingDependencies_) {
         *stream << "The package whose direct dependency(s) files can not be found in the directory: " << package
                 << std::endl;
         for (const std::string& name : missing)
@@ -127,25 +123,28 @@ void DependencyAnalyzer::reportMissingDependencies(std::iostream* stream) {
 }
 
 void DependencyAnalyzer::findRoots(std::vector<std::string>& rootsOut, std::vector<std::string>& cycleRootsOut) {
-    rootPackages.clear();
-    cycleRoots.clear();
-    const NameSet directlyListed = namesListedIn(directDependencies);
-    const NameSet indirectlyListed = namesListedIn(indirectDependencies);
-    for (const std::string& name : packageNames) {
-        if (!isListedInAny(name, directlyListed) && !isListedInAny(name, indirectlyListed))
-            rootPackages.push_back(name);
+    rootPackages_.clear();
+    cycleRoots_.clear();
+    const NameSet directlyListed = namesListedIn(directDependencies_);
+    for (const std::string& name : packageNames_) {
+        if (!isListedInAny(name, directlyListed) && !isIndirectlyListed(name))
+            rootPackages_.push_back(name);
     }
-    rootsOut = rootPackages;
-    findCycleRoots(indirectlyListed);
-    cycleRootsOut = cycleRoots;
+    rootsOut = rootPackages_;
+    findCycleRoots();
+    cycleRootsOut = cycleRoots_;
 }
 
-void DependencyAnalyzer::findCycleRoots(const NameSet& indirectlyListed) {
-    const CycleScan scan(packageNames, directDependencies, missingDependencies, indirectlyListed);
-    const NameSet roots(rootPackages.begin(), rootPackages.end());
-    for (const std::string& name : packageNames) {
+bool DependencyAnalyzer::isIndirectlyListed(const std::string& name) const {
+    return indirectDependencies_ && indirectDependencies_->isOnAnyIndirectList(name);
+}
+
+void DependencyAnalyzer::findCycleRoots() {
+    const CycleScan scan(packageNames_, directDependencies_, missingDependencies_);
+    const NameSet roots(rootPackages_.begin(), rootPackages_.end());
+    for (const std::string& name : packageNames_) {
         if (isCycleCandidate(name, scan) && roots.count(name) == 0)
-            cycleRoots.push_back(name);
+            cycleRoots_.push_back(name);
     }
 }
 
@@ -156,7 +155,7 @@ bool DependencyAnalyzer::isCycleCandidate(const std::string& package, const Cycl
     // The indirect test is made at the first other package, if there is one.
     if (scan.otherNames.firstOtherThan(package) == kNowhere)
         return true;
-    if (isListedInAny(package, scan.indirectlyListed))
+    if (isIndirectlyListed(package))
         return false;
     const std::size_t unlistedAt = scan.namesWithoutDirectList.firstOtherThan(package);
     const auto dependents = scan.dependents.find(package);
@@ -164,15 +163,16 @@ bool DependencyAnalyzer::isCycleCandidate(const std::string& package, const Cycl
         for (const std::size_t position : dependents->second) {
             if (position > unlistedAt)
                 break;
-            const std::string& dependent = packageNames[position];
+            const std::string& dependent = packageNames_[position];
             // A one-way dependent disqualifies; this lookup raises when
             // `package` has no direct list.
-            if (dependent != package && !listContains(dependent, package, directDependencies))
+            if (dependent != package && !listContains(dependent, package, directDependencies_))
                 return false;
         }
     }
+    // Checking `package` against that package needs its direct list.
     if (unlistedAt != kNowhere)
-        listContains(package, packageNames[unlistedAt], directDependencies);  // raises: no direct list there
+        raiseNoList("direct", packageNames_[unlistedAt]);
     return true;
 }
 
@@ -188,13 +188,54 @@ bool DependencyAnalyzer::isListedInAny(const std::string& name, const NameSet& l
 }
 
 bool DependencyAnalyzer::listContains(const std::string& name, const std::string& package, const DependencyMap& map) {
-    const std::vector<std::string>& list = map.at(package);
+    const std::vector<std::string>& list = directListOf(map, package);
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
+namespace {
+
+std::string lengthText(std::size_t length) {
+    if (length == DependencyClosure::kSaturated)
+        return "more than " + std::to_string(length - 1);
+    return std::to_string(length);
+}
+
+}  // namespace
+
+// The direct list is inserted before the indirect one is looked up, so that
+// a package without an indirect list leaves its direct list in front.
 void DependencyAnalyzer::collectDependencies(std::string package, std::vector<std::string>& dependenciesOut) {
-    const std::vector<std::string>& direct = directDependencies.at(package);
-    dependenciesOut.insert(dependenciesOut.begin(), direct.begin(), direct.end());
-    const std::vector<std::string>& indirect = indirectDependencies.at(package);
-    dependenciesOut.insert(dependenciesOut.begin(), indirect.begin(), indirect.end());
+    const std::vector<std::string>& direct = directListOf(directDependencies_, package);
+    if (!indirectDependencies_) {
+        dependenciesOut.insert(dependenciesOut.begin(), direct.begin(), direct.end());
+        raiseNoList("indirect", package);
+    }
+    const std::size_t indirectLength = indirectDependencies_->indirectLength(package);
+    const std::size_t length = DependencyClosure::addLengths(indirectLength, direct.size());
+    if (length > maxListLength_)
+        throw std::length_error("the dependency list of package \"" + package + "\" would hold " + lengthText(length) +
+                                " names, more than the " + std::to_string(maxListLength_) + " a list may hold");
+    const auto front = dependenciesOut.insert(dependenciesOut.begin(), length, std::string());
+    const auto directFront = indirectDependencies_->writeIndirect(package, front);
+    assert(directFront - front == static_cast<std::ptrdiff_t>(indirectLength));
+    std::copy(direct.begin(), direct.end(), directFront);
+}
+
+// The package name arrives as the caller's copy, like every string argument here.
+// cppcheck-suppress passedByValue
+void DependencyAnalyzer::collectDistinctDependencies(std::string package, std::vector<std::string>& namesOut) const {
+    indirectLists(package).appendDistinct(package, namesOut);
+}
+
+// cppcheck-suppress passedByValue
+void DependencyAnalyzer::collectDirectDependencies(std::string package, std::vector<std::string>& namesOut) const {
+    const std::vector<std::string>& direct = directListOf(directDependencies_, package);
+    namesOut.insert(namesOut.end(), direct.begin(), direct.end());
+}
+
+// Once there, the indirect lists raise for a package without a direct list.
+const DependencyClosure& DependencyAnalyzer::indirectLists(const std::string& package) const {
+    if (!indirectDependencies_)
+        raiseNoList(directDependencies_.count(package) == 0 ? "direct" : "indirect", package);
+    return *indirectDependencies_;
 }

@@ -1,71 +1,101 @@
 #include "rootline/DependencyClosure.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <iterator>
+#include <unordered_set>
 
 #include "rootline/DependencyAnalyzer.h"
 
+namespace {
+
+constexpr std::size_t kNoNumber = SIZE_MAX;
+
+}  // namespace
+
 void collectIndirectDependencies(std::string packageName, std::vector<std::string>& list,
                                  const DependencyAnalyzer& analyzer) {
-    DependencyClosure(analyzer).append(packageName, list);
+    DependencyClosure(analyzer.directDependencies()).appendIndirect(packageName, list);
 }
 
+// The names arrive as the caller's copies, like every string argument here.
+// cppcheck-suppress passedByValue
 bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer) {
-    // Direct lists are kept sorted.
-    const std::vector<std::string>& firstList = analyzer.directDependencies.at(first);
-    if (!std::binary_search(firstList.begin(), firstList.end(), second))
-        return false;
-    const std::vector<std::string>& secondList = analyzer.directDependencies.at(second);
-    return std::binary_search(secondList.begin(), secondList.end(), first);
+    return listEachOther(analyzer.directDependencies(), first, second);
 }
 
-DependencyClosure::DependencyClosure(const DependencyAnalyzer& analyzer) : analyzer_(analyzer) {
-    for (const auto& [name, directList] : analyzer_.directDependencies) {
-        numbers_.emplace(name, directLists_.size());
-        directLists_.push_back(&directList);
-    }
-    indexEdges();
+DependencyClosure::DependencyClosure(const DependencyMap& directLists) {
+    numberNames(directLists);
+    indexEdges(directLists);
     markPackagesReachingCycles();
 }
 
-void DependencyClosure::indexEdges() {
-    firstEdge_.reserve(directLists_.size() + 1);
-    for (const auto& [name, directList] : analyzer_.directDependencies) {
+void DependencyClosure::numberNames(const DependencyMap& directLists) {
+    for (const auto& [package, directList] : directLists) {
+        names_.push_back(package);
+        names_.insert(names_.end(), directList.begin(), directList.end());
+    }
+    std::sort(names_.begin(), names_.end());
+    names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+    listed_.reserve(names_.size());
+    for (const std::string& name : names_)
+        listed_.push_back(directLists.count(name) != 0);
+}
+
+// Also finds the names on any indirect list: those on the direct list of a
+// package that some followed edge leads to.
+void DependencyClosure::indexEdges(const DependencyMap& directLists) {
+    std::vector<bool> followedTo(names_.size(), false);
+    firstEdge_.reserve(names_.size() + 1);
+    auto entry = directLists.begin();
+    for (const std::string& name : names_) {
         firstEdge_.push_back(edges_.size());
-        for (const std::string& dependency : directList) {
-            const auto number = numbers_.find(dependency);
-            if (number == numbers_.end()) {
-                edges_.push_back({kUnlisted, false, &dependency});
-                continue;
-            }
-            // The package lists the dependency; they are mutual when it lists the package back.
-            const std::vector<std::string>& back = *directLists_[number->second];
-            edges_.push_back({number->second, !std::binary_search(back.begin(), back.end(), name), &dependency});
+        if (entry == directLists.end() || entry->first != name)
+            continue;
+        for (const std::string& dependency : entry->second) {
+            const std::size_t target = numberOf(dependency);
+            const bool followed = listed_[target] && !listEachOther(directLists, name, dependency);
+            edges_.push_back({target, followed});
+            if (followed)
+                followedTo[target] = true;
         }
+        ++entry;
     }
     firstEdge_.push_back(edges_.size());
+    onIndirectList_.assign(names_.size(), false);
+    for (std::size_t package = 0; package < names_.size(); ++package) {
+        if (!followedTo[package])
+            continue;
+        for (std::size_t edge = edgesBegin(package); edge < edgesEnd(package); ++edge)
+            onIndirectList_[edges_[edge].target] = true;
+    }
 }
 
 // A depth-first search over the followed edges: an edge back to a package on
 // the current path closes a cycle, and every package on the path, as well as
-// every package that reaches one of them, reaches that cycle.
+// every package that reaches one of them, reaches that cycle. A package
+// whose edges are all done and that reaches no cycle has only such packages
+// below it, whose list lengths are known by then.
 void DependencyClosure::markPackagesReachingCycles() {
     enum class Mark : std::uint8_t { unvisited, onPath, done };
-    std::vector<Mark> marks(directLists_.size(), Mark::unvisited);
-    reachesCycle_.assign(directLists_.size(), false);
-    for (std::size_t root = 0; root < directLists_.size(); ++root) {
+    std::vector<Mark> marks(names_.size(), Mark::unvisited);
+    reachesCycle_.assign(names_.size(), false);
+    treeLength_.assign(names_.size(), 0);
+    addedOnEntry_.assign(names_.size(), 0);
+    std::vector<Frame> path;
+    for (std::size_t root = 0; root < names_.size(); ++root) {
         if (marks[root] != Mark::unvisited)
             continue;
         marks[root] = Mark::onPath;
-        path_.push_back({root, firstEdge_[root]});
-        while (!path_.empty()) {
-            Frame& top = path_.back();
+        path.push_back({root, edgesBegin(root)});
+        while (!path.empty()) {
+            Frame& top = path.back();
             if (top.nextEdge == edgesEnd(top.package)) {
-                marks[top.package] = Mark::done;
-                const bool reaches = reachesCycle_[top.package];
-                path_.pop_back();
-                if (reaches && !path_.empty())
-                    reachesCycle_[path_.back().package] = true;
+                const std::size_t package = top.package;
+                marks[package] = Mark::done;
+                addUpListLengths(package);
+                path.pop_back();
+                if (reachesCycle_[package] && !path.empty())
+                    reachesCycle_[path.back().package] = true;
                 continue;
             }
             const Edge& edge = edges_[top.nextEdge++];
@@ -73,7 +103,7 @@ void DependencyClosure::markPackagesReachingCycles() {
                 continue;
             if (marks[edge.target] == Mark::unvisited) {
                 marks[edge.target] = Mark::onPath;
-                path_.push_back({edge.target, firstEdge_[edge.target]});
+                path.push_back({edge.target, edgesBegin(edge.target)});
             } else if (marks[edge.target] == Mark::onPath || reachesCycle_[edge.target]) {
                 reachesCycle_[top.package] = true;
             }
@@ -81,45 +111,128 @@ void DependencyClosure::markPackagesReachingCycles() {
     }
 }
 
-void DependencyClosure::append(const std::string& packageName, std::vector<std::string>& list) {
-    const auto number = numbers_.find(packageName);
-    if (number == numbers_.end()) {
-        raiseUnlisted(packageName);
-        return;
+void DependencyClosure::addUpListLengths(std::size_t package) {
+    for (std::size_t edge = edgesBegin(package); edge < edgesEnd(package); ++edge) {
+        if (!edges_[edge].followed)
+            continue;
+        const std::size_t target = edges_[edge].target;
+        addedOnEntry_[package] += directLength(target);
+        if (!reachesCycle_[package])
+            treeLength_[package] =
+                addLengths(treeLength_[package], addLengths(directLength(target), treeLength_[target]));
     }
-    walk(number->second, reachesCycle_[number->second], list);
 }
 
-void DependencyClosure::walk(std::size_t start, bool descendOnce, std::vector<std::string>& list) {
-    if (descendOnce) {
-        if (entered_.empty())
-            entered_.assign(directLists_.size(), 0);
-        entered_[start] = ++walkNumber_;
+std::size_t DependencyClosure::numberOf(const std::string& name) const {
+    const auto found = std::lower_bound(names_.begin(), names_.end(), name);
+    if (found == names_.end() || *found != name)
+        return kNoNumber;
+    return static_cast<std::size_t>(found - names_.begin());
+}
+
+std::size_t DependencyClosure::packageNumber(const std::string& package) const {
+    const std::size_t number = numberOf(package);
+    if (number == kNoNumber || !listed_[number])
+        raiseNoList("direct", package);
+    return number;
+}
+
+void DependencyClosure::appendIndirect(const std::string& package, std::vector<std::string>& list) const {
+    walk(packageNumber(package), std::back_inserter(list));
+}
+
+// Below a cycle the walk enters each package it reaches once, and every
+// followed edge of an entered package adds the target's direct list.
+std::size_t DependencyClosure::indirectLength(const std::string& package) const {
+    const std::size_t start = packageNumber(package);
+    if (!reachesCycle_[start])
+        return treeLength_[start];
+    std::size_t length = 0;
+    std::vector<std::size_t> entered = reachedFrom(start);
+    if (std::find(entered.begin(), entered.end(), start) == entered.end())
+        entered.push_back(start);
+    for (const std::size_t reached : entered)
+        length = addLengths(length, addedOnEntry_[reached]);
+    return length;
+}
+
+std::vector<std::string>::iterator DependencyClosure::writeIndirect(const std::string& package,
+                                                                    std::vector<std::string>::iterator out) const {
+    return walk(packageNumber(package), out);
+}
+
+// Whatever the number of paths, the indirect list holds the direct list of
+// every package a followed edge leads to, and nothing else.
+void DependencyClosure::appendDistinct(const std::string& package, std::vector<std::string>& namesOut) const {
+    const std::size_t start = packageNumber(package);
+    std::vector<std::size_t> numbers;
+    const auto addDirectList = [&](std::size_t listed) {
+        for (std::size_t edge = edgesBegin(listed); edge < edgesEnd(listed); ++edge)
+            numbers.push_back(edges_[edge].target);
+    };
+    addDirectList(start);
+    for (const std::size_t reached : reachedFrom(start))
+        addDirectList(reached);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (const std::size_t number : numbers)
+        namesOut.push_back(names_[number]);
+}
+
+bool DependencyClosure::isOnAnyIndirectList(const std::string& name) const {
+    const std::size_t number = numberOf(name);
+    return number != kNoNumber && onIndirectList_[number];
+}
+
+std::vector<std::size_t> DependencyClosure::reachedFrom(std::size_t start) const {
+    std::unordered_set<std::size_t> seen;
+    std::vector<std::size_t> reached;
+    std::vector<std::size_t> pending{start};
+    while (!pending.empty()) {
+        const std::size_t from = pending.back();
+        pending.pop_back();
+        for (std::size_t edge = edgesBegin(from); edge < edgesEnd(from); ++edge) {
+            const std::size_t target = edges_[edge].target;
+            if (edges_[edge].followed && seen.insert(target).second) {
+                reached.push_back(target);
+                pending.push_back(target);
+            }
+        }
     }
-    path_.clear();
-    path_.push_back({start, firstEdge_[start]});
-    while (!path_.empty()) {
-        Frame& top = path_.back();
+    return reached;
+}
+
+template <typename Out>
+Out DependencyClosure::walk(std::size_t start, Out out) const {
+    const bool descendOnce = reachesCycle_[start];
+    std::unordered_set<std::size_t> entered;
+    if (descendOnce)
+        entered.insert(start);
+    std::vector<Frame> path{{start, edgesBegin(start)}};
+    while (!path.empty()) {
+        Frame& top = path.back();
         if (top.nextEdge == edgesEnd(top.package)) {
-            path_.pop_back();
+            path.pop_back();
             continue;
         }
         const Edge& edge = edges_[top.nextEdge++];
-        if (edge.target == kUnlisted)
-            raiseUnlisted(*edge.name);
+        if (!listed_[edge.target])
+            raiseNoList("direct", names_[edge.target]);
         if (!edge.followed)
             continue;
-        const std::vector<std::string>& dependencies = *directLists_[edge.target];
-        list.insert(list.end(), dependencies.begin(), dependencies.end());
-        if (descendOnce) {
-            if (entered_[edge.target] == walkNumber_)
-                continue;
-            entered_[edge.target] = walkNumber_;
-        }
-        path_.push_back({edge.target, firstEdge_[edge.target]});
+        out = copyDirectList(edge.target, out);
+        if (descendOnce && !entered.insert(edge.target).second)
+            continue;
+        path.push_back({edge.target, edgesBegin(edge.target)});
     }
+    return out;
 }
 
-void DependencyClosure::raiseUnlisted(const std::string& name) const {
-    static_cast<void>(analyzer_.directDependencies.at(name));
+template <typename Out>
+Out DependencyClosure::copyDirectList(std::size_t package, Out out) const {
+    for (std::size_t edge = edgesBegin(package); edge < edgesEnd(package); ++edge) {
+        *out = names_[edges_[edge].target];
+        ++out;
+    }
+    return out;
 }

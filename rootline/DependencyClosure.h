@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "rootline/DependencyMap.h"
 
 class DependencyAnalyzer;
 
@@ -28,23 +28,53 @@ void collectIndirectDependencies(std::string packageName, std::vector<std::strin
 // direct list raises std::out_of_range.
 bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer);
 
-// The walk of collectIndirectDependencies over a graph indexed once, so that
-// the lists of every package cost time in proportion to their length. The
-// analyzer's direct lists must not change while this object lives.
+// The walk of collectIndirectDependencies over direct lists indexed once.
+// A list with one copy per path can be exponentially long in the number of
+// packages, so nothing here builds one unless asked: its length, the names
+// on it and whether a name is on any list cost time in proportion to the
+// packages and edges the walk reaches, and the list itself time and memory
+// in proportion to its length. The object keeps its own copy of the names.
+//
+// Only appendIndirect accepts direct lists that name packages without a
+// list of their own; every other operation expects each listed name to have
+// one, as after an analysis that found nothing missing.
 class DependencyClosure {
 public:
-    explicit DependencyClosure(const DependencyAnalyzer& analyzer);
+    // A length that does not fit is given as this one.
+    static constexpr std::size_t kSaturated = SIZE_MAX;
 
-    void append(const std::string& packageName, std::vector<std::string>& list);
+    explicit DependencyClosure(const DependencyMap& directLists);
+
+    // The sum of two lengths, or kSaturated when it does not fit.
+    static std::size_t addLengths(std::size_t first, std::size_t second) {
+        return first > kSaturated - second ? kSaturated : first + second;
+    }
+
+    // Appends the indirect list of `package` to `list`, as
+    // collectIndirectDependencies does.
+    void appendIndirect(const std::string& package, std::vector<std::string>& list) const;
+
+    // How many names the indirect list of `package` holds, or kSaturated.
+    std::size_t indirectLength(const std::string& package) const;
+
+    // Assigns the indirect list of `package` to the indirectLength(package)
+    // elements from `out` on; returns the position after them.
+    std::vector<std::string>::iterator writeIndirect(const std::string& package,
+                                                     std::vector<std::string>::iterator out) const;
+
+    // Appends, in byte order and once each, the names on the indirect or the
+    // direct list of `package`.
+    void appendDistinct(const std::string& package, std::vector<std::string>& namesOut) const;
+
+    // Whether `name` is on the indirect list of any package.
+    bool isOnAnyIndirectList(const std::string& name) const;
 
 private:
-    // The target of an edge to a name that has no direct list.
-    static constexpr std::size_t kUnlisted = SIZE_MAX;
-
+    // One edge of a direct list: the number of the name it holds, and
+    // whether the walk follows it.
     struct Edge {
         std::size_t target;
         bool followed;
-        const std::string* name;
     };
     // A package being expanded and the next of its edges to look at.
     struct Frame {
@@ -52,23 +82,35 @@ private:
         std::size_t nextEdge;
     };
 
-    void indexEdges();
+    void numberNames(const DependencyMap& directLists);
+    void indexEdges(const DependencyMap& directLists);
     void markPackagesReachingCycles();
-    void walk(std::size_t start, bool descendOnce, std::vector<std::string>& list);
+    void addUpListLengths(std::size_t package);
+    std::size_t numberOf(const std::string& name) const;
+    std::size_t packageNumber(const std::string& package) const;
+    std::size_t edgesBegin(std::size_t package) const { return firstEdge_[package]; }
     std::size_t edgesEnd(std::size_t package) const { return firstEdge_[package + 1]; }
-    // Makes the analyzer's strict lookup raise its error for `name`.
-    void raiseUnlisted(const std::string& name) const;
+    std::size_t directLength(std::size_t package) const { return edgesEnd(package) - edgesBegin(package); }
+    // The packages that followed edges lead to from `start`, each once.
+    std::vector<std::size_t> reachedFrom(std::size_t start) const;
+    template <typename Out>
+    Out walk(std::size_t start, Out out) const;
+    template <typename Out>
+    Out copyDirectList(std::size_t package, Out out) const;
 
-    const DependencyAnalyzer& analyzer_;
-    // Packages are numbered in the order of the analyzer's direct-list map.
-    std::unordered_map<std::string_view, std::size_t> numbers_;
-    std::vector<const std::vector<std::string>*> directLists_;
-    // The edges of package p are edges_[firstEdge_[p], firstEdge_[p + 1]).
+    // Every name that has a direct list or is on one, in byte order; a
+    // name's number is its position here.
+    std::vector<std::string> names_;
+    std::vector<bool> listed_;
+    // The edges of name n are edges_[firstEdge_[n], firstEdge_[n + 1]); a
+    // name without a list has none.
     std::vector<std::size_t> firstEdge_;
     std::vector<Edge> edges_;
     std::vector<bool> reachesCycle_;
-    // entered_[p] == walkNumber_ when the current walk has descended into p.
-    std::vector<std::size_t> entered_;
-    std::size_t walkNumber_ = 0;
-    std::vector<Frame> path_;
+    // For a package that reaches no cycle, the length of its indirect list.
+    std::vector<std::size_t> treeLength_;
+    // For each package, how many names its followed edges add when the walk
+    // enters it once.
+    std::vector<std::size_t> addedOnEntry_;
+    std::vector<bool> onIndirectList_;
 };

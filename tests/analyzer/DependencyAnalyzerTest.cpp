@@ -255,4 +255,27 @@ TEST(DependencyAnalyzerTest, EachAnalysisStartsClean) {
     EXPECT_EQ(roots, Names{"c"});
 }
 
+// After an analysis that found something missing, b has a direct list but
+// no indirect one, and c, which includes the missing name, has neither.
+TEST(DependencyAnalyzerTest, LookupErrorsNameThePackageAndTheList) {
+    PackageDirectory dir;
+    DependencyAnalyzer analyzer;
+    ASSERT_TRUE(analyzeGraph(analyzer, dir, {{"b", {}}, {"c", {"missing"}}}));
+    const auto messageOf = [&](void (DependencyAnalyzer::*collect)(std::string, Names&) const,
+                               const std::string& package) {
+        Names names;
+        try {
+            (analyzer.*collect)(package, names);
+        } catch (const std::out_of_range& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    const auto distinct = &DependencyAnalyzer::collectDistinctDependencies;
+    EXPECT_EQ(messageOf(distinct, "b"), "no indirect dependency list for package \"b\"");
+    EXPECT_EQ(messageOf(distinct, "c"), "no direct dependency list for package \"c\"");
+    EXPECT_EQ(messageOf(&DependencyAnalyzer::collectDirectDependencies, "c"),
+              "no direct dependency list for package \"c\"");
+}
+
 }  // namespace

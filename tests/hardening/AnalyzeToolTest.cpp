@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/hardening/Programs.h"
+#include "tests/support/Artifacts.h"
 
 namespace {
 
@@ -50,6 +52,49 @@ TEST_F(AnalyzeToolTest, EmptyDirectoryHasNoPackages) {
     const testsupport::ProcessResult result = hardening::runAnalyze(empty.path().string());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\ncycle roots:\n"));
+}
+
+// A ladder of eight layers of two packages, each including both packages
+// of the layer below: the lists of the top two layers hold 254 and 126
+// names, with one copy per include path, the next 62.
+std::string includeLine(const std::string& package) {
+    return "#include \"" + package + ".h\"\n";
+}
+
+TEST(AnalyzeLadderTest, ListsTooLongAreLeftOutAndTheOthersPrinted) {
+    testsupport::TempDir dir;
+    const int layers = 8;
+    for (int layer = 0; layer < layers; ++layer) {
+        const std::string below = std::to_string(layer + 1);
+        const std::string header = layer + 1 < layers ? includeLine("a" + below) + includeLine("b" + below) : "";
+        for (const char* side : {"a", "b"}) {
+            const std::string name = side + std::to_string(layer);
+            dir.write(name + ".h", header);
+            dir.write(name + ".cpp", "");
+        }
+    }
+    const testsupport::ProcessResult result =
+        testsupport::runProcess(testsupport::shellQuote(testsupport::artifacts::kAnalyze) + " --max-list-length 100 " +
+                                testsupport::shellQuote(dir.path().string()));
+    EXPECT_EQ(result.exitCode, 2);
+    std::string expectedErrors;
+    for (const char* package : {"a0", "a1", "b0", "b1"}) {
+        const bool top = package[1] == '0';
+        expectedErrors += std::string("analyze: the dependency list of package \"") + package + "\" would hold " +
+                          (top ? "254" : "126") + " names, more than the 100 a list may hold; left out\n";
+    }
+    EXPECT_EQ(result.err, testsupport::textModeOutput(expectedErrors));
+    std::string headings;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0)
+            headings += line + "\n";
+    }
+    EXPECT_EQ(headings, testsupport::textModeOutput("roots:\ncycle roots:\n"
+                                                    "dependencies of a2:\ndependencies of a3:\ndependencies of a4:\n"
+                                                    "dependencies of a5:\ndependencies of a6:\ndependencies of a7:\n"
+                                                    "dependencies of b2:\ndependencies of b3:\ndependencies of b4:\n"
+                                                    "dependencies of b5:\ndependencies of b6:\ndependencies of b7:\n"));
 }
 
 }  // namespace
