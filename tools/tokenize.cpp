@@ -80,15 +80,16 @@ std::string escaped(const std::string& token) {
     return out;
 }
 
-void printTokens(Tokenizer& tokenizer, bool countOnly) {
+void printTokens(Tokenizer& tokenizer) {
+    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
+        std::cout << escaped(token) << '\n';
+}
+
+void printCount(Tokenizer& tokenizer) {
     unsigned long count = 0;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken()) {
+    while (!tokenizer.nextToken().empty())
         ++count;
-        if (!countOnly)
-            std::cout << escaped(token) << '\n';
-    }
-    if (countOnly)
-        std::cout << count << '\n';
+    std::cout << count << '\n';
 }
 
 }  // namespace
@@ -106,7 +107,10 @@ int main(int argc, char** argv) {
     }
     try {
         Tokenizer tokenizer(options.source, options.sourceIsFile);
-        printTokens(tokenizer, options.countOnly);
+        if (options.countOnly)
+            printCount(tokenizer);
+        else
+            printTokens(tokenizer);
     } catch (const std::exception& error) {
         std::cerr << "tokenize: " << error.what() << "\n";
         return kCannotRead;
