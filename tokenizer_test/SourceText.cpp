@@ -6,12 +6,15 @@
 #include "platform/TextFile.h"
 
 SourceText::SourceText(const std::string& text)
-    : bytes_(new char[text.size()]), capacity_(text.size()), size_(text.size()) {
+    : bytes_(new char[text.size() + 1]), capacity_(text.size()), size_(text.size()) {
     std::memcpy(bytes_.get(), text.data(), text.size());
+    endWithNul();
 }
 
 SourceText::SourceText(std::unique_ptr<platform::TextFile> file, std::size_t blockSize)
-    : file_(std::move(file)), blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+    : bytes_(new char[1]), file_(std::move(file)), blockSize_(std::max<std::size_t>(blockSize, 1)) {
+    endWithNul();
+}
 
 SourceText::~SourceText() = default;
 
@@ -20,13 +23,15 @@ bool SourceText::readMore(std::size_t keepFrom) {
     if (kept > 0 && keepFrom > 0)
         std::memmove(bytes_.get(), bytes_.get() + keepFrom, kept);
     size_ = kept;
-    if (file_ == nullptr)
-        return false;
-    makeRoomAfter(kept);
-    const std::size_t got = file_->read(bytes_.get() + kept, capacity_ - kept);
-    size_ += got;
-    if (got == 0)
-        file_.reset();
+    std::size_t got = 0;
+    if (file_ != nullptr) {
+        makeRoomAfter(kept);
+        got = file_->read(bytes_.get() + kept, capacity_ - kept);
+        size_ += got;
+        if (got == 0)
+            file_.reset();
+    }
+    endWithNul();
     return got > 0;
 }
 
@@ -37,7 +42,7 @@ void SourceText::makeRoomAfter(std::size_t kept) {
     if (capacity_ - kept >= blockSize_)
         return;
     const std::size_t capacity = std::max(kept + blockSize_, 2 * capacity_);
-    std::unique_ptr<char[]> bytes(new char[capacity]);
+    std::unique_ptr<char[]> bytes(new char[capacity + 1]);
     if (kept > 0)
         std::memcpy(bytes.get(), bytes_.get(), kept);
     bytes_ = std::move(bytes);

@@ -25,6 +25,8 @@ public:
     SourceText(const SourceText&) = delete;
     SourceText& operator=(const SourceText&) = delete;
 
+    // The bytes held; data()[size()] is a NUL byte more, so a scan that stops
+    // at a NUL needs no other bound.
     const char* data() const { return bytes_.get(); }
     std::size_t size() const { return size_; }
 
@@ -35,9 +37,10 @@ public:
 
 private:
     void makeRoomAfter(std::size_t kept);
+    void endWithNul() { bytes_[size_] = '\0'; }
 
     std::unique_ptr<char[]> bytes_;
-    std::size_t capacity_ = 0;
+    std::size_t capacity_ = 0;  // bytes, the NUL after them not included
     std::size_t size_ = 0;
     std::unique_ptr<platform::TextFile> file_;
     std::size_t blockSize_ = 0;

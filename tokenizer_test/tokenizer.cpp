@@ -68,7 +68,10 @@ std::string Tokenizer::nextToken() {
     skipWhiteSpace();
     if (isSpecial(lookaheadChar_)) {
         advance();
-        return std::string(1, static_cast<char>(currentChar_));
+        // Built in place: the one-character string is the most common token.
+        std::string token;
+        token.push_back(static_cast<char>(currentChar_));
+        return token;
     }
     if (isPlainIdentChar(lookaheadChar_))
         return identifierToken();
@@ -226,14 +229,14 @@ void Tokenizer::moveOver(std::size_t count) {
 
 // The number of bytes from the lookahead on, as far as the source holds
 // them, that have every class of `kClasses` and no other the window cares
-// about here. Called with such a byte in the lookahead, so it is at least 1.
+// about here. Called with such a byte in the lookahead, so it is at least 1;
+// the NUL after the bytes held has none of the classes and ends the scan.
 template <unsigned char kClasses>
 std::size_t Tokenizer::runLength() const {
     constexpr unsigned char kMask = kClasses == kIdentChar ? kIdentChar | kSpecial : kClasses;
     const char* const begin = text_.data() + position_;
-    const char* const end = text_.data() + text_.size();
     const char* p = begin;
-    while (p != end && (classOfByte(*p) & kMask) == kClasses)
+    while ((classOfByte(*p) & kMask) == kClasses)
         ++p;
     return static_cast<std::size_t>(p - begin);
 }
@@ -377,12 +380,13 @@ std::string Tokenizer::eatQuote() {
 // of them in one step.
 void Tokenizer::skipQuotedRun() {
     const char quote = singleQuoted_ ? '\'' : '"';
-    const auto isPlain = [quote](int c) { return c != quote && c != '\\' && c != '\n' && c != kEndMark; };
+    // A NUL ends a run too: the one after the bytes held is no byte of the
+    // source, and one inside the string just takes the step by step way.
+    const auto isPlain = [quote](int c) { return c != quote && c != '\\' && c != '\n' && c != '\0' && c != kEndMark; };
     while (isPlain(lookaheadChar_)) {
         const char* const begin = text_.data() + position_;
-        const char* const held = text_.data() + text_.size();
         const char* p = begin;
-        while (p != held && isPlain(static_cast<unsigned char>(*p)))
+        while (isPlain(static_cast<unsigned char>(*p)))
             ++p;
         moveOver(static_cast<std::size_t>(p - begin));
     }
