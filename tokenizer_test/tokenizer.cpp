@@ -19,6 +19,9 @@ constexpr unsigned char kIdentChar = 2;
 constexpr unsigned char kSpecial = 4;
 
 constexpr unsigned char kBlank = 8;  // whitespace other than the line feed
+// Punctuation that neither begins a comment or a quoted string nor counts as
+// a brace, nor is the NUL that ends the bytes held.
+constexpr unsigned char kPlainPunctuation = 16;
 
 std::size_t lineFeedsIn(const char* begin, const char* end) {
     return static_cast<std::size_t>(std::count(begin, end, '\n'));
@@ -27,13 +30,9 @@ std::size_t lineFeedsIn(const char* begin, const char* end) {
 }  // namespace
 
 Tokenizer::Tokenizer(const std::string& source, bool sourceIsFile)
-    : hasSource_(!source.empty()), text_(openSource(source, sourceIsFile)) {
-    useCLocaleClasses();
-}
+    : hasSource_(!source.empty()), text_(openSource(source, sourceIsFile)) {}
 
-Tokenizer::Tokenizer(std::unique_ptr<platform::TextFile> file) : hasSource_(true), text_(std::move(file)) {
-    useCLocaleClasses();
-}
+Tokenizer::Tokenizer(std::unique_ptr<platform::TextFile> file) : hasSource_(true), text_(std::move(file)) {}
 
 // A string source is taken whole: a NUL byte is a byte like any other.
 SourceText Tokenizer::openSource(const std::string& source, bool sourceIsFile) {
@@ -45,17 +44,28 @@ SourceText Tokenizer::openSource(const std::string& source, bool sourceIsFile) {
     return SourceText(std::move(file));
 }
 
-// The C locale's classes, applied to the byte's unsigned value: bytes from
+// The C locale's classes, applied to the byte's unsigned value (bytes from
 // 0x80 up, like the two marks, are neither whitespace nor identifier
-// characters, so they group with punctuation.
-void Tokenizer::useCLocaleClasses() {
-    for (const char c : {' ', '\t', '\v', '\f', '\r'})
-        charClasses_[slotIndex(static_cast<unsigned char>(c))] = kWhiteSpace | kBlank;
-    charClasses_[slotIndex('\n')] = kWhiteSpace;
-    for (int c = 0; c < 256; ++c)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-            charClasses_[slotIndex(c)] = kIdentChar;
-    setSpecialMode(0);
+// characters, so they group with punctuation), with the base set special.
+// Made once: every tokenizer starts from it, and so does every change of
+// the special mode.
+const Tokenizer::ClassTable& Tokenizer::baseClasses() {
+    static const ClassTable classes = [] {
+        ClassTable table{};
+        for (const char c : {' ', '\t', '\v', '\f', '\r'})
+            table[slotIndex(static_cast<unsigned char>(c))] = kWhiteSpace | kBlank;
+        table[slotIndex('\n')] = kWhiteSpace;
+        for (int c = 0; c < 256; ++c)
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+                table[slotIndex(c)] = kIdentChar;
+        for (int c = 1; c < 256; ++c)
+            if (table[slotIndex(c)] == 0 && std::strchr("/'\"{}", c) == nullptr)
+                table[slotIndex(c)] = kPlainPunctuation;
+        for (const char* c = kBaseSpecialChars; *c != '\0'; ++c)
+            table[slotIndex(static_cast<unsigned char>(*c))] |= kSpecial;
+        return table;
+    }();
+    return classes;
 }
 
 // A token is a run of bytes of the source: once it has begun, the loop ends
@@ -75,6 +85,14 @@ std::string Tokenizer::nextToken() {
     }
     if (isPlainIdentChar(lookaheadChar_))
         return identifierToken();
+    if (isPlain<kPlainPunctuation>(lookaheadChar_)) {
+        // What the loop below does over such a run, in one step: each of its
+        // bytes joins the token, and none ends it before the last.
+        tokenBegin_ = position_;
+        moveOver(runLength<kPlainPunctuation>());
+        if (isTokenEnd())
+            return tokenText();
+    }
     for (;;) {
         if (isEndOfInput())
             return tokenText();
@@ -133,8 +151,10 @@ std::string Tokenizer::identifierToken() {
 
 void Tokenizer::setSpecialMode(std::int32_t mode) {
     mode_ = mode;
-    useSpecialChars(mode == kRelationalMode ? std::string(kRelationalSpecialChars) + kBaseSpecialChars
-                                            : std::string(kBaseSpecialChars));
+    charClasses_ = baseClasses();
+    if (mode == kRelationalMode)
+        for (const char* c = kRelationalSpecialChars; *c != '\0'; ++c)
+            setSpecial(*c, true);
 }
 
 // The set arrives as the caller's copy, like every string argument here.
@@ -233,7 +253,8 @@ void Tokenizer::moveOver(std::size_t count) {
 // the NUL after the bytes held has none of the classes and ends the scan.
 template <unsigned char kClasses>
 std::size_t Tokenizer::runLength() const {
-    constexpr unsigned char kMask = kClasses == kIdentChar ? kIdentChar | kSpecial : kClasses;
+    constexpr unsigned char kMask =
+        kClasses == kIdentChar || kClasses == kPlainPunctuation ? kClasses | kSpecial : kClasses;
     const char* const begin = text_.data() + position_;
     const char* p = begin;
     while ((classOfByte(*p) & kMask) == kClasses)
@@ -280,7 +301,13 @@ bool Tokenizer::isBlank(int c) const {
 }
 
 bool Tokenizer::isPlainIdentChar(int c) const {
-    return (classOf(c) & (kIdentChar | kSpecial)) == kIdentChar;
+    return isPlain<kIdentChar>(c);
+}
+
+// `c` has the class and is not special.
+template <unsigned char kClass>
+bool Tokenizer::isPlain(int c) const {
+    return (classOf(c) & (kClass | kSpecial)) == kClass;
 }
 
 bool Tokenizer::isTokenEnd() const {

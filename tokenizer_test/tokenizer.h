@@ -59,7 +59,8 @@ private:
     enum ScanState : std::int32_t { kOutside = 0, kInComment = 1, kInQuote = 2 };
 
     static SourceText openSource(const std::string& source, bool sourceIsFile);
-    void useCLocaleClasses();
+    using ClassTable = std::array<unsigned char, kSlotValues>;
+    static const ClassTable& baseClasses();
     int peekChar();
     int readChar();
     bool readMore();
@@ -78,6 +79,8 @@ private:
     bool isIdentChar(int c) const;
     bool isSpecial(int c) const;
     bool isPlainIdentChar(int c) const;
+    template <unsigned char kClass>
+    bool isPlain(int c) const;
     bool isBlank(int c) const;
     bool tokenBegun() const { return tokenBegin_ != kNoToken; }
     std::string tokenText() const;
@@ -114,7 +117,7 @@ private:
 
     // Whitespace, identifier and special bits of every slot value; the
     // special bits are the special set.
-    std::array<unsigned char, kSlotValues> charClasses_{};
+    ClassTable charClasses_ = baseClasses();
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;
