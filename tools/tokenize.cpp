@@ -118,9 +118,7 @@ std::unique_ptr<Tokenizer> tokenizerFor(const Options& options) {
     return std::make_unique<Tokenizer>(options.text, false);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parse(argc, argv, options, error)) {
@@ -133,15 +131,22 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return kDone;
     }
+    const auto tokenizer = tokenizerFor(options);
+    if (options.countOnly)
+        printCount(*tokenizer);
+    else
+        printTokens(*tokenizer);
+    return kDone;
+}
+
+}  // namespace
+
+// A file that cannot be opened arrives here as the tokenizer's exception.
+int main(int argc, char** argv) {
     try {
-        const auto tokenizer = tokenizerFor(options);
-        if (options.countOnly)
-            printCount(*tokenizer);
-        else
-            printTokens(*tokenizer);
+        return run(argc, argv);
     } catch (const std::exception& failure) {
         std::cerr << "tokenize: " << failure.what() << "\n";
         return kCannotRead;
     }
-    return kDone;
 }
