@@ -69,7 +69,7 @@ TEST_F(TokenizeInputTest, HelpGoesToStandardOutput) {
         const auto result = testsupport::runProcess(kTokenize + " " + option);
         EXPECT_EQ(result.exitCode, 0) << option;
         EXPECT_EQ(result.out.rfind("usage: tokenize", 0), 0u) << option;
-        EXPECT_NE(result.out.find("tokenize [--count] -\n"), std::string::npos) << option;
+        EXPECT_NE(result.out.find(textModeOutput("tokenize [--count] -\n")), std::string::npos) << option;
         EXPECT_EQ(result.err, "") << option;
     }
 }
