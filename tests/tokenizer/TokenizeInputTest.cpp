@@ -74,16 +74,21 @@ TEST_F(TokenizeInputTest, HelpGoesToStandardOutput) {
     }
 }
 
-TEST_F(TokenizeInputTest, FifoGivenAsTheFileIsReadLikeAFile) {
+// A FIFO, and a pipe reached through its path, named as the file.
+TEST_F(TokenizeInputTest, FifoOrPipeGivenAsTheFileIsReadLikeAFile) {
 #if defined(_WIN32)
-    GTEST_SKIP() << "Windows has no FIFOs";
+    GTEST_SKIP() << "Windows has no FIFOs and no paths of pipes";
 #else
     const std::string fifo = shellQuote((dir.path() / "fifo").string());
-    const auto result = testsupport::runProcess("mkfifo " + fifo + " && { printf 'a b\\r\\nc' > " + fifo + " & " +
-                                                kTokenize + " " + fifo + "; }");
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "a\nb\n\\n\nc\n");
-    EXPECT_EQ(result.err, "");
+    const std::string text = "printf 'a b\\r\\nc'";
+    for (const std::string& command :
+         {"mkfifo " + fifo + " && { " + text + " > " + fifo + " & " + kTokenize + " " + fifo + "; }",
+          text + " | " + kTokenize + " /dev/stdin"}) {
+        const auto result = testsupport::runProcess(command);
+        EXPECT_EQ(result.exitCode, 0) << command << ": " << result.err;
+        EXPECT_EQ(result.out, "a\nb\n\\n\nc\n") << command;
+        EXPECT_EQ(result.err, "") << command;
+    }
 #endif
 }
 
