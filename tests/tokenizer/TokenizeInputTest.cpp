@@ -81,9 +81,11 @@ TEST_F(TokenizeInputTest, FifoOrPipeGivenAsTheFileIsReadLikeAFile) {
 #else
     const std::string fifo = shellQuote((dir.path() / "fifo").string());
     const std::string text = "printf 'a b\\r\\nc'";
-    for (const std::string& command :
-         {"mkfifo " + fifo + " && { " + text + " > " + fifo + " & " + kTokenize + " " + fifo + "; }",
-          text + " | " + kTokenize + " /dev/stdin"}) {
+    const std::string commands[] = {
+        "mkfifo " + fifo + " && { " + text + " > " + fifo + " & " + kTokenize + " " + fifo + "; }",
+        text + " | " + kTokenize + " /dev/stdin",
+    };
+    for (const std::string& command : commands) {
         const auto result = testsupport::runProcess(command);
         EXPECT_EQ(result.exitCode, 0) << command << ": " << result.err;
         EXPECT_EQ(result.out, "a\nb\n\\n\nc\n") << command;
