@@ -1,17 +1,24 @@
-// Tokenizer throughput over C/C++ text (this repository's own sources,
-// repeated to size), from a string and from a file, next to `wc -w` on the
-// same bytes. The heap the tokenizer holds at its peak is reported per byte
-// of source, so both time and memory per byte can be seen to stay flat as
-// the input grows.
+// Tokenizer throughput over real C and C++ text, beside `LC_ALL=C wc -w` on
+// the same bytes in the same run. Two corpora, each about 50 MB, made at run
+// time: every header under /usr/include (the C++ library's and the others,
+// in path order, concatenated and repeated to size) and this repository's
+// own sources. For each: the tokenize program as a user runs it
+// (`tokenize --count FILE`, time relative to wc's in `vsWc`), the file and
+// the string source in this process (bytes/s and tokens/s), and the
+// per-line use of the test plug-in (one string tokenizer per line). Last,
+// the heap a file source holds at its peak for 64 MB and 1 GB files.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/HeapCounter.h"
 #include "tokenizer_test/tokenizer.h"
@@ -20,6 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kCorpusSize = 50 * kMiB;
+
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -27,111 +37,207 @@ std::string readBytes(const fs::path& path) {
 
 bool isSourceFile(const fs::path& path) {
     const auto extension = path.extension();
-    return extension == ".h" || extension == ".cpp";
+    return extension == ".h" || extension == ".hpp" || extension == ".hh" || extension == ".hxx" ||
+           extension == ".cpp" || extension == ".tcc";
 }
 
-// A build tree (it holds CMakeCache.txt) or a hidden folder such as .git.
-bool isForeignDirectory(const fs::directory_entry& entry) {
-    return entry.path().filename().string().front() == '.' || fs::exists(entry.path() / "CMakeCache.txt");
+// Build trees and hidden folders hold no sources of the project's own.
+bool isSkippedFolder(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return name.rfind("build", 0) == 0 || name.rfind('.', 0) == 0;
 }
 
-// The repository's C++ sources, outside build trees, in a stable order.
-std::string repositorySources() {
-    std::map<fs::path, std::string> files;
-    for (auto entry = fs::recursive_directory_iterator(HARNESS_SOURCE_DIR); entry != fs::recursive_directory_iterator();
-         ++entry) {
-        if (entry->is_directory() && isForeignDirectory(*entry))
+// The sources below `root`, in path order. The C++ library's headers have
+// no extension, so under a folder named c++ every file counts.
+std::string sourcesBelow(const fs::path& root) {
+    std::set<fs::path> files;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+         entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        if (entry->is_directory() && isSkippedFolder(entry->path()))
             entry.disable_recursion_pending();
-        else if (entry->is_regular_file() && isSourceFile(entry->path()))
-            files[entry->path()] = readBytes(entry->path());
+        else if (entry->is_regular_file() &&
+                 (isSourceFile(entry->path()) || entry->path().string().find("/c++/") != std::string::npos))
+            files.insert(entry->path());
     }
     std::string all;
     for (const auto& file : files)
-        all += file.second;
+        all += readBytes(file);
     return all;
 }
 
-// A corpus of at least `megabytes` MB, kept in memory and in a file.
+std::string repeatedTo(const std::string& text, std::size_t size) {
+    std::string corpus;
+    corpus.reserve(size);
+    while (!text.empty() && corpus.size() < size)
+        corpus.append(text, 0, std::min(text.size(), size - corpus.size()));
+    return corpus;
+}
+
+// A corpus in memory and in a file; the file goes when the program ends.
 struct Corpus {
     std::string text;
     fs::path path;
+    std::size_t tokens = 0;
+    double wcSeconds = 0;
+
+    Corpus(std::string bytes, const std::string& name)
+        : text(std::move(bytes)), path(fs::temp_directory_path() / ("tokenizer-bench-" + name + ".txt")) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~Corpus() {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    Corpus(const Corpus&) = delete;
+    Corpus& operator=(const Corpus&) = delete;
 };
 
-const Corpus& corpusOf(long megabytes) {
-    static std::map<long, Corpus> corpora;
-    auto found = corpora.find(megabytes);
-    if (found != corpora.end())
-        return found->second;
-    static const std::string sources = repositorySources();
-    Corpus corpus;
-    const auto size = static_cast<std::size_t>(megabytes) << 20;
-    corpus.text.reserve(size + sources.size());
-    while (corpus.text.size() < size)
-        corpus.text += sources;
-    corpus.path = fs::temp_directory_path() / ("tokenizer-bench-" + std::to_string(megabytes) + "MB.cpp");
-    std::ofstream(corpus.path, std::ios::binary) << corpus.text;
-    return corpora.emplace(megabytes, std::move(corpus)).first->second;
-}
+enum class CorpusId { kUsrInclude, kRepository };
 
-void removeCorpusFiles() {
-    for (const long megabytes : {4L, 16L, 64L}) {
-        std::error_code ignored;
-        fs::remove(fs::temp_directory_path() / ("tokenizer-bench-" + std::to_string(megabytes) + "MB.cpp"), ignored);
-    }
+Corpus& corpus(CorpusId id) {
+    static Corpus usrInclude(repeatedTo(sourcesBelow("/usr/include"), kCorpusSize), "usr-include");
+    static Corpus repository(repeatedTo(sourcesBelow(HARNESS_SOURCE_DIR), kCorpusSize), "repository");
+    return id == CorpusId::kUsrInclude ? usrInclude : repository;
 }
 
 std::size_t countTokens(Tokenizer& tokenizer) {
     std::size_t count = 0;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
+    while (!tokenizer.nextToken().empty())
         ++count;
     return count;
 }
 
-void reportPerByte(benchmark::State& state, const Corpus& corpus, std::size_t tokens, std::size_t peakHeap) {
-    const auto bytes = static_cast<double>(corpus.text.size());
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.text.size()));
-    state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["peakHeapPerByte"] = static_cast<double>(peakHeap) / bytes;
+void reportRates(benchmark::State& state, std::size_t bytes, std::size_t tokens) {
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["tokens/s"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-template <bool fromFile>
-void tokenize(benchmark::State& state) {
-    const Corpus& corpus = corpusOf(state.range(0));
+void runCommand(benchmark::State& state, const std::string& command) {
+    if (std::system(command.c_str()) != 0)
+        state.SkipWithError(("failed: " + command).c_str());
+}
+
+// `wc -w` and `tokenize --count` as whole processes. Registered in this
+// order, wc's time is known when the tokenize program's is reported.
+void BM_WcWords(benchmark::State& state, CorpusId id) {
+    Corpus& c = corpus(id);
+    const std::string command = "LC_ALL=C wc -w '" + c.path.string() + "' > /dev/null";
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        runCommand(state, command);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    c.wcSeconds = seconds / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.text.size()));
+}
+
+void BM_TokenizeProgram(benchmark::State& state, CorpusId id) {
+    Corpus& c = corpus(id);
+    const std::string command = "'" HARNESS_TOKENIZE "' --count '" + c.path.string() + "' > /dev/null";
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        runCommand(state, command);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.text.size()));
+    if (c.wcSeconds > 0)
+        state.counters["vsWc"] = seconds / static_cast<double>(state.iterations()) / c.wcSeconds;
+}
+
+template <bool kFromFile>
+void tokenize(benchmark::State& state, CorpusId id) {
+    Corpus& c = corpus(id);
+    const std::string path = c.path.string();
     std::size_t tokens = 0;
-    std::size_t peakHeap = 0;
+    for (auto _ : state) {
+        Tokenizer tokenizer(kFromFile ? path : c.text, kFromFile);
+        tokens = countTokens(tokenizer);
+        benchmark::DoNotOptimize(tokens);
+    }
+    reportRates(state, c.text.size(), tokens);
+}
+
+void BM_TokenizeFile(benchmark::State& state, CorpusId id) {
+    tokenize<true>(state, id);
+}
+
+void BM_TokenizeString(benchmark::State& state, CorpusId id) {
+    tokenize<false>(state, id);
+}
+
+// What the test plug-in does: a tokenizer of its own for every line.
+void BM_TokenizeLines(benchmark::State& state, CorpusId id) {
+    Corpus& c = corpus(id);
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0, end; begin < c.text.size(); begin = end + 1) {
+        end = std::min(c.text.find('\n', begin), c.text.size());
+        lines.push_back(c.text.substr(begin, end - begin));
+    }
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        tokens = 0;
+        for (const std::string& line : lines) {
+            Tokenizer tokenizer(line, false);
+            tokens += countTokens(tokenizer);
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+    reportRates(state, c.text.size(), tokens);
+}
+
+// The heap a file source holds at its peak, for a file of `range(0)` MiB of
+// the first corpus repeated: it stays the same whatever the file's size.
+void BM_FilePeakHeap(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0)) * kMiB;
+    const fs::path path = fs::temp_directory_path() / "tokenizer-bench-peak.txt";
+    {
+        const std::string& text = corpus(CorpusId::kUsrInclude).text;
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t written = 0; written < size; written += text.size())
+            out.write(text.data(), static_cast<std::streamsize>(std::min(text.size(), size - written)));
+    }
+    std::size_t peak = 0;
     for (auto _ : state) {
         const std::size_t before = testsupport::heap::liveBytes();
         testsupport::heap::resetPeak();
-        const std::string path = fromFile ? corpus.path.string() : std::string();
-        Tokenizer tokenizer(fromFile ? path : corpus.text, fromFile);
-        tokens = countTokens(tokenizer);
-        benchmark::DoNotOptimize(tokens);
-        peakHeap = testsupport::heap::peakBytes() - before;
+        Tokenizer tokenizer(path.string(), true);
+        benchmark::DoNotOptimize(countTokens(tokenizer));
+        peak = testsupport::heap::peakBytes() - before;
     }
-    reportPerByte(state, corpus, tokens, peakHeap);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+    state.counters["peakHeapBytes"] = static_cast<double>(peak);
+    std::error_code ignored;
+    fs::remove(path, ignored);
 }
 
-void BM_TokenizeString(benchmark::State& state) {
-    tokenize<false>(state);
-}
+BENCHMARK(BM_FilePeakHeap)->Arg(64)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TokenizeFile(benchmark::State& state) {
-    tokenize<true>(state);
+// Each corpus benchmark once per corpus, named after it.
+void registerCorpusBenchmarks() {
+    using Function = void (*)(benchmark::State&, CorpusId);
+    const std::pair<const char*, Function> benchmarks[] = {
+        {"BM_WcWords", BM_WcWords},
+        {"BM_TokenizeProgram", BM_TokenizeProgram},
+        {"BM_TokenizeFile", BM_TokenizeFile},
+        {"BM_TokenizeString", BM_TokenizeString},
+        {"BM_TokenizeLines", BM_TokenizeLines},
+    };
+    const std::pair<const char*, CorpusId> corpora[] = {{"usr-include", CorpusId::kUsrInclude},
+                                                        {"repository", CorpusId::kRepository}};
+    for (const auto& [corpusName, id] : corpora)
+        for (const auto& [name, function] : benchmarks) {
+            auto* registered =
+                benchmark::RegisterBenchmark((std::string(name) + "/" + corpusName).c_str(), function, id);
+            registered->Unit(benchmark::kMillisecond);
+            // The programs run as processes of their own: their time is the wall clock's.
+            if (function == BM_WcWords || function == BM_TokenizeProgram)
+                registered->UseRealTime();
+        }
 }
-
-// The same bytes through `LC_ALL=C wc -w`, started as its own process.
-void BM_WcWords(benchmark::State& state) {
-    const Corpus& corpus = corpusOf(state.range(0));
-    const std::string command = "LC_ALL=C wc -w < '" + corpus.path.string() + "' > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("wc -w failed");
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.text.size()));
-}
-
-BENCHMARK(BM_TokenizeString)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TokenizeFile)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WcWords)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -139,8 +245,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    registerCorpusBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    removeCorpusFiles();
     return 0;
 }

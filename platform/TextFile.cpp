@@ -4,8 +4,12 @@ namespace platform {
 
 TextFile::TextFile(const std::string& windowsPath) : file_(openForReading(nativePath(windowsPath))) {}
 
+std::unique_ptr<TextFile> TextFile::standardInput() {
+    return std::unique_ptr<TextFile>(new TextFile(stdin, false));
+}
+
 TextFile::~TextFile() {
-    if (file_ != nullptr)
+    if (file_ != nullptr && ownsFile_)
         std::fclose(file_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -14,10 +15,14 @@ namespace platform {
 // one native quirk not copied: Windows's text mode also ends a file at its
 // first Ctrl-Z byte.)
 //
-// A directory is not a file: opening one fails, as it does on Windows.
+// A directory is not a file: opening one fails, as it does on Windows. A FIFO
+// or a pipe named by a path is read to its end like a file.
 class TextFile {
 public:
     explicit TextFile(const std::string& windowsPath);
+    // The process's standard input, read the same way; it stays open when
+    // this object goes.
+    static std::unique_ptr<TextFile> standardInput();
     ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
@@ -32,8 +37,10 @@ private:
     // The platform's own opening of the file at a native path; null when it
     // cannot be opened as a file.
     static std::FILE* openForReading(const std::string& nativePath);
+    TextFile(std::FILE* file, bool ownsFile) : file_(file), ownsFile_(ownsFile) {}
 
     std::FILE* file_ = nullptr;
+    bool ownsFile_ = true;
 };
 
 // The path the platform's own file functions take for a Windows-form path.

@@ -2,12 +2,14 @@
 # check-memory.sh [BUILD_DIR]: whole-process peak memory (GNU time -v) of
 # the built programs on huge files, from BUILD_DIR (default build/default,
 # a Release build):
-#  - tokenizing a 100 MB file of ordinary tokens stays within the file's size
-#    plus a small constant;
-#  - tokenizing a 100 MB file that is one token holds the file's text and the
-#    token, and no more;
+#  - tokenizing a 1 GiB file of ordinary tokens, named or through standard
+#    input, stays within 64 MiB: the file is read a block at a time;
+#  - tokenizing a 100 MB file that is one token holds that token twice (the
+#    text being collected and the token handed out), and no more;
 #  - the include scanner reads line by line: its peak does not grow with the
 #    length of the file.
+# Every measured run must also exit 0, print nothing on standard error and
+# give the output it must give. The files are made here and removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
@@ -17,35 +19,62 @@ cmake --build "$build" --target tokenize analyze >/dev/null
 
 readonly MiB=$((1024 * 1024))
 readonly SIZE=$((100 * 1000 * 1000))
+readonly HUGE=$((1024 * MiB))
+readonly TOKENIZER_LIMIT=$((64 * MiB))
 # What a process of ours takes besides its data: code, C++ runtime, buffers.
 readonly SLACK=$((16 * MiB))
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# peak_bytes COMMAND...: the command's peak resident set size, in bytes.
-peak_bytes() {
-  /usr/bin/time -v "$@" >/dev/null 2>"$work/time.log" || {
-    cat "$work/time.log"
-    echo "FAILED: $*"
-    exit 1
-  }
-  echo $(($(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.log") * 1024))
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
 }
 
-failures=0
-# check NAME PEAK LIMIT
+# measure EXPECTED COMMAND...: runs COMMAND (through sh -c, so that it may
+# redirect) and sets `peak` to its peak resident set size in bytes. A run that
+# fails, writes to standard error or whose output lacks EXPECTED is reported
+# with what it printed, and `peak` is then 0.
+peak=0
+measure() {
+  local expected=$1
+  shift
+  peak=0
+  if ! /usr/bin/time -v -o "$work/time.log" sh -c "$*" >"$work/out" 2>"$work/err"; then
+    fail "$* exited non-zero"
+    cat "$work/err" "$work/time.log"
+    return
+  fi
+  if [ -s "$work/err" ]; then
+    fail "$* wrote to standard error:"
+    cat "$work/err"
+    return
+  fi
+  if [[ "$(cat "$work/out")" != *"$expected"* ]]; then
+    fail "$* did not print: $expected"
+    head -c 2000 "$work/out"
+    return
+  fi
+  peak=$(($(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.log") * 1024))
+}
+
+# check NAME LIMIT: the peak of the last measure against LIMIT.
 check() {
   local verdict=ok
-  if [ "$2" -gt "$3" ]; then
+  if [ "$peak" -eq 0 ]; then
+    verdict="FAILED (no measurement)"
+    failures=$((failures + 1))
+  elif [ "$peak" -gt "$2" ]; then
     verdict=FAILED
     failures=$((failures + 1))
   fi
-  printf '%-52s peak %5d MiB, limit %5d MiB: %s\n' "$1" $(($2 / MiB)) $(($3 / MiB)) "$verdict"
+  printf '%-56s peak %5d MiB, limit %5d MiB: %s\n' "$1" $((peak / MiB)) $(($2 / MiB)) "$verdict"
 }
 
-# fill FILE SIZE LINE...: FILE of exactly SIZE bytes, the lines repeated.
-fill() {
+# repeat FILE SIZE LINE...: FILE of exactly SIZE bytes, the lines repeated.
+repeat() {
   local file=$1 size=$2
   shift 2
   printf '%s\n' "$@" >"$work/lines"
@@ -54,27 +83,45 @@ fill() {
     mv "$work/lines.2" "$work/lines"
   done
   head -c "$size" "$work/lines" >"$file"
+  rm -f "$work/lines"
 }
 
-fill "$work/tokens.c" "$SIZE" 'int value = compute(a, b) + "text"; /* note */ // more'
-peak=$(peak_bytes "$build/bin/tokenize" --count "$work/tokens.c")
-check "tokenize, 100 MB of ordinary tokens" "$peak" $((SIZE + SLACK))
+tokenize=$(realpath "$build/bin/tokenize")
+analyze=$(realpath "$build/bin/analyze")
+
+# 64 bytes a line, so that the huge file is whole lines and its count is
+# known: 2^24 lines of the same tokens.
+line='int value = compute(a, b) + "text"; /* note */ { x; }  // more.'
+printf '%s\n' "$line" >"$work/line.c"
+per_line=$("$tokenize" --count "$work/line.c")
+repeat "$work/huge.c" "$HUGE" "$line"
+tokens=$((per_line * HUGE / 64))
+measure "$tokens" "'$tokenize' --count '$work/huge.c'"
+check "tokenize, 1 GiB of ordinary tokens" "$TOKENIZER_LIMIT"
+measure "$tokens" "'$tokenize' --count - < '$work/huge.c'"
+check "tokenize -, 1 GiB of ordinary tokens on standard input" "$TOKENIZER_LIMIT"
+rm -f "$work/huge.c"
 
 head -c "$SIZE" /dev/zero | tr '\0' x >"$work/one-token.c"
-peak=$(peak_bytes "$build/bin/tokenize" --count "$work/one-token.c")
-check "tokenize, 100 MB that are one token" "$peak" $((2 * SIZE + SLACK))
+measure "1" "'$tokenize' --count '$work/one-token.c'"
+check "tokenize, 100 MB that are one token" $((2 * SIZE + SLACK))
+rm -f "$work/one-token.c"
 
 mkdir "$work/packages"
 : >"$work/packages/dep.h"
 : >"$work/packages/dep.cpp"
 : >"$work/packages/big.cpp"
+# The dependency the scanner must find, however long the header.
+readonly FOUND=$'dependencies of big:\n  dep\n'
 scanner_peak() {
-  fill "$work/packages/big.h" "$1" '#include "dep.h"' 'int filler = 0; // between the includes'
-  peak_bytes "$build/bin/analyze" "$work/packages"
+  repeat "$work/packages/big.h" "$1" '#include "dep.h"' 'int filler = 0; // between the includes'
+  measure "$FOUND" "'$analyze' '$work/packages'"
 }
-small=$(scanner_peak $((SIZE / 100)))
-large=$(scanner_peak "$SIZE")
-check "include scanner, 100 MB header against 1 MB (+4 MiB)" "$large" $((small + 4 * MiB))
+scanner_peak $((SIZE / 100))
+small=$peak
+check "include scanner, 1 MB header" $((SLACK + 4 * MiB))
+scanner_peak "$SIZE"
+check "include scanner, 100 MB header against 1 MB (+4 MiB)" $((small + 4 * MiB))
 
 if [ "$failures" -gt 0 ]; then
   echo "memory check: $failures FAILED"

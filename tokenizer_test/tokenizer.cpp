@@ -1,9 +1,9 @@
 #include "tokenizer_test/tokenizer.h"
 
+#include <algorithm>
 #include <cassert>
-#include <filesystem>
+#include <cstring>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/TextFile.h"
 
@@ -18,106 +18,143 @@ constexpr unsigned char kWhiteSpace = 1;
 constexpr unsigned char kIdentChar = 2;
 constexpr unsigned char kSpecial = 4;
 
-int byteAt(const std::string& text, std::size_t position) {
-    return static_cast<unsigned char>(text[position]);
-}
+constexpr unsigned char kBlank = 8;  // whitespace other than the line feed
+// Punctuation that neither begins a comment or a quoted string nor counts as
+// a brace, nor is the NUL that ends the bytes held.
+constexpr unsigned char kPlainPunctuation = 16;
 
-// The whole text of a file, read in text mode. The buffer is sized from the
-// file's size up front, so it does not grow (and copy) while it fills.
-bool readWholeFile(const std::string& windowsPath, std::string& text) {
-    platform::TextFile file(windowsPath);
-    if (!file.isOpen())
-        return false;
-    std::error_code ignored;
-    const auto size = std::filesystem::file_size(platform::nativePath(windowsPath), ignored);
-    if (!ignored)
-        text.reserve(static_cast<std::size_t>(size));
-    std::array<char, std::size_t{64} * 1024> chunk;
-    for (std::size_t got; (got = file.read(chunk.data(), chunk.size())) > 0;)
-        text.append(chunk.data(), got);
-    return true;
+std::size_t lineFeedsIn(const char* begin, const char* end) {
+    return static_cast<std::size_t>(std::count(begin, end, '\n'));
 }
 
 }  // namespace
 
-Tokenizer::Tokenizer(const std::string& source, bool sourceIsFile) {
-    if (!source.empty() && !openSource(source, sourceIsFile))
+Tokenizer::Tokenizer(const std::string& source, bool sourceIsFile)
+    : hasSource_(!source.empty()), text_(openSource(source, sourceIsFile)) {}
+
+Tokenizer::Tokenizer(std::unique_ptr<platform::TextFile> file) : hasSource_(true), text_(std::move(file)) {}
+
+// A string source is taken whole: a NUL byte is a byte like any other.
+SourceText Tokenizer::openSource(const std::string& source, bool sourceIsFile) {
+    if (!sourceIsFile || source.empty())
+        return SourceText(sourceIsFile ? std::string() : source);
+    auto file = std::make_unique<platform::TextFile>(source);
+    if (!file->isOpen())
         throw std::runtime_error("can't open " + source);
-    // The C locale's classes, applied to the byte's unsigned value: bytes
-    // from 0x80 up, like the two marks, are neither whitespace nor identifier
-    // characters, so they group with punctuation.
-    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-        charClasses_[slotIndex(static_cast<unsigned char>(c))] = kWhiteSpace;
-    for (int c = 0; c < 256; ++c)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-            charClasses_[slotIndex(c)] = kIdentChar;
-    setSpecialMode(0);
+    return SourceText(std::move(file));
 }
 
-bool Tokenizer::openSource(const std::string& source, bool sourceIsFile) {
-    // A string source is taken whole: a NUL byte is a byte like any other.
-    if (sourceIsFile) {
-        if (!readWholeFile(source, text_))
-            return false;
-    } else {
-        text_ = source;
-    }
-    hasSource_ = true;
-    return true;
+// The C locale's classes, applied to the byte's unsigned value (bytes from
+// 0x80 up, like the two marks, are neither whitespace nor identifier
+// characters, so they group with punctuation), with the base set special.
+// Made once: every tokenizer starts from it, and so does every change of
+// the special mode.
+const Tokenizer::ClassTable& Tokenizer::baseClasses() {
+    static const ClassTable classes = [] {
+        ClassTable table{};
+        for (const char c : {' ', '\t', '\v', '\f', '\r'})
+            table[slotIndex(static_cast<unsigned char>(c))] = kWhiteSpace | kBlank;
+        table[slotIndex('\n')] = kWhiteSpace;
+        for (int c = 0; c < 256; ++c)
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+                table[slotIndex(c)] = kIdentChar;
+        for (int c = 1; c < 256; ++c)
+            if (table[slotIndex(c)] == 0 && std::strchr("/'\"{}", c) == nullptr)
+                table[slotIndex(c)] = kPlainPunctuation;
+        for (const char* c = kBaseSpecialChars; *c != '\0'; ++c)
+            table[slotIndex(static_cast<unsigned char>(*c))] |= kSpecial;
+        return table;
+    }();
+    return classes;
 }
 
 // A token is a run of bytes of the source: once it has begun, the loop ends
 // it before it would skip whitespace or a comment. So it is kept as where it
-// began in the buffer and cut out when it ends.
+// began and cut out when it ends.
 std::string Tokenizer::nextToken() {
     if (!hasSource_)
         return std::string();
+    tokenBegin_ = kNoToken;
     skipWhiteSpace();
     if (isSpecial(lookaheadChar_)) {
         advance();
-        return std::string(1, static_cast<char>(currentChar_));
+        // Built in place: the one-character string is the most common token.
+        std::string token;
+        token.push_back(static_cast<char>(currentChar_));
+        return token;
     }
-    bool tokenBegun = false;
-    std::size_t tokenBegin = position_;
+    if (isPlainIdentChar(lookaheadChar_))
+        return identifierToken();
+    if (isPlain<kPlainPunctuation>(lookaheadChar_)) {
+        // What the loop below does over such a run, in one step: each of its
+        // bytes joins the token, and none ends it before the last.
+        tokenBegin_ = position_;
+        moveOver(runLength<kPlainPunctuation>());
+        if (isTokenEnd())
+            return tokenText();
+    }
     for (;;) {
         if (isEndOfInput())
-            return tokenBegun ? textSince(tokenBegin) : std::string();
+            return tokenText();
         advance();
         // Only the very first read can find nothing: the source is empty.
         if (currentChar_ == kEndMark)
             return std::string();
         if (isBeginComment()) {
             // A comment ends the token before it and is read on the next call.
-            if (tokenBegun) {
+            if (tokenBegun()) {
                 putBack(currentChar_);
-                return textSince(tokenBegin);
+                return tokenText();
             }
             eatComment();
         } else if (isBeginQuote()) {
-            if (tokenBegun) {
+            if (tokenBegun()) {
                 putBack(currentChar_);
-                return textSince(tokenBegin);
+                return tokenText();
             }
             return eatQuote();
-        } else if (!tokenBegun && !isWhiteSpace(currentChar_)) {
-            tokenBegun = true;
-            tokenBegin = position_ - 1;
+        } else if (!tokenBegun()) {
+            if (isWhiteSpace(currentChar_)) {
+                // Before a token only the line feeds of a run of whitespace
+                // count: the window moves over it in one step.
+                while (isWhiteSpace(lookaheadChar_)) {
+                    const std::size_t length = runLength<kWhiteSpace>();
+                    lineCount_ += static_cast<std::int32_t>(
+                        lineFeedsIn(text_.data() + position_, text_.data() + position_ + length));
+                    moveOver(length);
+                }
+                continue;
+            }
+            tokenBegin_ = position_ - 1;
         }
-        if (tokenBegun) {
+        if (tokenBegun()) {
             // Within a run of identifier characters nothing but the window
             // moves: no comment, quote, brace, line feed or token end comes up.
             while (isPlainIdentChar(currentChar_) && isPlainIdentChar(lookaheadChar_))
-                shiftWindow();
+                moveOver(runLength<kIdentChar>());
             if (isTokenEnd())
-                return textSince(tokenBegin);
+                return tokenText();
         }
     }
 }
 
+// What the loop of nextToken does with an identifier character in the
+// lookahead, in one step: no comment, quote, brace or line feed comes up, and
+// the token ends where the run of identifier characters does.
+std::string Tokenizer::identifierToken() {
+    tokenBegin_ = position_;
+    do
+        moveOver(runLength<kIdentChar>());
+    while (isPlainIdentChar(lookaheadChar_));
+    return tokenText();
+}
+
 void Tokenizer::setSpecialMode(std::int32_t mode) {
     mode_ = mode;
-    useSpecialChars(mode == kRelationalMode ? std::string(kRelationalSpecialChars) + kBaseSpecialChars
-                                            : std::string(kBaseSpecialChars));
+    charClasses_ = baseClasses();
+    if (mode == kRelationalMode)
+        for (const char* c = kRelationalSpecialChars; *c != '\0'; ++c)
+            setSpecial(*c, true);
 }
 
 // The set arrives as the caller's copy, like every string argument here.
@@ -146,18 +183,36 @@ void Tokenizer::setSpecial(char c, bool special) {
     classes = static_cast<unsigned char>(special ? classes | kSpecial : classes & ~kSpecial);
 }
 
-int Tokenizer::peekChar() const {
-    return position_ < text_.size() ? byteAt(text_, position_) : kEndMark;
+int Tokenizer::peekChar() {
+    if (position_ == text_.size() && !readMore())
+        return kEndMark;
+    return static_cast<unsigned char>(text_.data()[position_]);
 }
 
 int Tokenizer::readChar() {
-    return position_ < text_.size() ? byteAt(text_, position_++) : kEndMark;
+    if (position_ == text_.size() && !readMore())
+        return kEndMark;
+    return static_cast<unsigned char>(text_.data()[position_++]);
+}
+
+// The source keeps the token being collected, or at least the current
+// character (a token may begin there, or it may be put back), and drops
+// what came before.
+bool Tokenizer::readMore() {
+    const std::size_t current = position_ > 0 ? position_ - 1 : 0;
+    const std::size_t keepFrom = tokenBegun() ? std::min(tokenBegin_, current) : current;
+    const bool more = text_.readMore(keepFrom);
+    position_ -= keepFrom;
+    if (tokenBegun())
+        tokenBegin_ -= keepFrom;
+    return more;
 }
 
 // Steps the window back by one; the next advance reads `c` again and brings
 // the window to where it was before `c` was read.
 void Tokenizer::putBack(int c) {
-    assert(position_ > 0 && byteAt(text_, position_ - 1) == c && "only the character just read goes back");
+    assert(position_ > 0 && static_cast<unsigned char>(text_.data()[position_ - 1]) == c &&
+           "only the character just read goes back");
     --position_;
     lookaheadChar_ = c;
     currentChar_ = previousChar_;
@@ -169,6 +224,42 @@ void Tokenizer::shiftWindow() {
     previousChar_ = currentChar_;
     currentChar_ = readChar();
     lookaheadChar_ = peekChar();
+}
+
+// What `count` calls of shiftWindow do, for bytes from the lookahead on that
+// the source already holds.
+void Tokenizer::moveOver(std::size_t count) {
+    assert(count > 0 && position_ + count <= text_.size() && "the window moves over held bytes");
+    const auto byteAt = [this](std::size_t index) { return int{static_cast<unsigned char>(text_.data()[index])}; };
+    const std::size_t end = position_ + count;
+    if (count >= 3) {
+        beforePreviousChar_ = byteAt(end - 3);
+        previousChar_ = byteAt(end - 2);
+    } else if (count == 2) {
+        beforePreviousChar_ = currentChar_;
+        previousChar_ = byteAt(end - 2);
+    } else {
+        beforePreviousChar_ = previousChar_;
+        previousChar_ = currentChar_;
+    }
+    currentChar_ = byteAt(end - 1);
+    position_ = end;
+    lookaheadChar_ = peekChar();
+}
+
+// The number of bytes from the lookahead on, as far as the source holds
+// them, that have every class of `kClasses` and no other the window cares
+// about here. Called with such a byte in the lookahead, so it is at least 1;
+// the NUL after the bytes held has none of the classes and ends the scan.
+template <unsigned char kClasses>
+std::size_t Tokenizer::runLength() const {
+    constexpr unsigned char kMask =
+        kClasses == kIdentChar || kClasses == kPlainPunctuation ? kClasses | kSpecial : kClasses;
+    const char* const begin = text_.data() + position_;
+    const char* p = begin;
+    while ((classOfByte(*p) & kMask) == kClasses)
+        ++p;
+    return static_cast<std::size_t>(p - begin);
 }
 
 void Tokenizer::advance() {
@@ -189,8 +280,8 @@ void Tokenizer::advance() {
 // A line feed in the lookahead is left for nextToken to return as a token.
 // The other whitespace characters touch no counter, so the window just moves.
 void Tokenizer::skipWhiteSpace() {
-    while (isWhiteSpace(lookaheadChar_) && lookaheadChar_ != '\n')
-        shiftWindow();
+    while (isBlank(lookaheadChar_))
+        moveOver(runLength<kBlank>());
 }
 
 bool Tokenizer::isWhiteSpace(int c) const {
@@ -205,8 +296,18 @@ bool Tokenizer::isSpecial(int c) const {
     return (classOf(c) & kSpecial) != 0;
 }
 
+bool Tokenizer::isBlank(int c) const {
+    return (classOf(c) & kBlank) != 0;
+}
+
 bool Tokenizer::isPlainIdentChar(int c) const {
-    return (classOf(c) & (kIdentChar | kSpecial)) == kIdentChar;
+    return isPlain<kIdentChar>(c);
+}
+
+// `c` has the class and is not special.
+template <unsigned char kClass>
+bool Tokenizer::isPlain(int c) const {
+    return (classOf(c) & (kClass | kSpecial)) == kClass;
 }
 
 bool Tokenizer::isTokenEnd() const {
@@ -231,19 +332,32 @@ bool Tokenizer::isEndComment() const {
 void Tokenizer::eatComment() {
     scanState_ = kInComment;
     lineComment_ = lookaheadChar_ == '/';
-    // Only a lookahead of this can end the comment, and inside it only a
-    // line feed is counted: up to either, the window just moves.
-    const int closer = lineComment_ ? int{'\n'} : int{'/'};
     bool atEnd = isEndComment();
     while (!atEnd && !isEndOfInput()) {
         advance();
-        while (lookaheadChar_ != closer && lookaheadChar_ != '\n' && !isEndOfInput())
-            shiftWindow();
+        skipCommentBody();
         atEnd = isEndComment();
     }
     if (atEnd && !lineComment_)
         advance();
     scanState_ = kOutside;
+}
+
+// Only a lookahead of a line feed (line comment) or a slash (block comment)
+// can end the comment, and inside it only line feeds are counted: up to the
+// next such lookahead the window moves in one step.
+void Tokenizer::skipCommentBody() {
+    const char closer = lineComment_ ? '\n' : '/';
+    while (lookaheadChar_ != closer && !isEndOfInput()) {
+        const char* const begin = text_.data() + position_;
+        const char* const held = text_.data() + text_.size();
+        const char* const found =
+            static_cast<const char*>(std::memchr(begin, closer, static_cast<std::size_t>(held - begin)));
+        const char* const end = found != nullptr ? found : held;
+        if (!lineComment_)
+            lineCount_ += static_cast<std::int32_t>(lineFeedsIn(begin, end));
+        moveOver(static_cast<std::size_t>(end - begin));
+    }
 }
 
 bool Tokenizer::isBeginQuote() const {
@@ -270,11 +384,12 @@ bool Tokenizer::isEndQuote() const {
 std::string Tokenizer::eatQuote() {
     scanState_ = kInQuote;
     singleQuoted_ = currentChar_ == '\'';
-    const std::size_t begin = position_ - 1;
+    tokenBegin_ = position_ - 1;
     noteEscape();
     bool atEnd = isEndQuote();
     while (!atEnd && !isEndOfInput()) {
         advance();
+        skipQuotedRun();
         noteEscape();
         atEnd = isEndQuote();
     }
@@ -283,10 +398,29 @@ std::string Tokenizer::eatQuote() {
         advance();
     }
     scanState_ = kOutside;
-    return textSince(begin);
+    return tokenText();
 }
 
-// The bytes from `begin` up to the current character.
-std::string Tokenizer::textSince(std::size_t begin) const {
-    return text_.substr(begin, position_ - begin);
+// Bytes that neither close the string nor escape nor count (anything but the
+// opening quote, a backslash and a line feed) change nothing but the window
+// and leave the character after them unescaped: the window moves over a run
+// of them in one step.
+void Tokenizer::skipQuotedRun() {
+    const char quote = singleQuoted_ ? '\'' : '"';
+    // A NUL ends a run too: the one after the bytes held is no byte of the
+    // source, and one inside the string just takes the step by step way.
+    const auto isPlain = [quote](int c) { return c != quote && c != '\\' && c != '\n' && c != '\0' && c != kEndMark; };
+    while (isPlain(lookaheadChar_)) {
+        const char* const begin = text_.data() + position_;
+        const char* p = begin;
+        while (isPlain(static_cast<unsigned char>(*p)))
+            ++p;
+        moveOver(static_cast<std::size_t>(p - begin));
+    }
+}
+
+// The token collected so far: the bytes from its first up to the current
+// character.
+std::string Tokenizer::tokenText() const {
+    return tokenBegun() ? std::string(text_.data() + tokenBegin_, position_ - tokenBegin_) : std::string();
 }

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "tokenizer_test/SourceText.h"
 
 // Splits C-like text, from a file or from a string, into tokens. Whitespace
 // separates tokens; each special character (by default "()[]{};." and the
@@ -21,6 +24,8 @@ public:
     // input. Throws std::runtime_error("can't open " + source) when the file
     // cannot be opened.
     Tokenizer(const std::string& source, bool sourceIsFile);
+    // Reads `file`, already open (standard input, for instance), to its end.
+    explicit Tokenizer(std::unique_ptr<platform::TextFile> file);
 
     // The next token; the empty string at the end of the input and on every
     // call after that.
@@ -53,39 +58,57 @@ private:
     // Where the comment or quoted string being collected began, if any.
     enum ScanState : std::int32_t { kOutside = 0, kInComment = 1, kInQuote = 2 };
 
-    bool openSource(const std::string& source, bool sourceIsFile);
-    int peekChar() const;
+    static SourceText openSource(const std::string& source, bool sourceIsFile);
+    using ClassTable = std::array<unsigned char, kSlotValues>;
+    static const ClassTable& baseClasses();
+    int peekChar();
     int readChar();
+    bool readMore();
     void putBack(int c);
     void shiftWindow();
+    void moveOver(std::size_t count);
     void advance();
     void skipWhiteSpace();
+    std::string identifierToken();
+    template <unsigned char kClasses>
+    std::size_t runLength() const;
     static std::size_t slotIndex(int c) { return static_cast<std::size_t>(c - kNothingRead); }
     unsigned char classOf(int c) const { return charClasses_[slotIndex(c)]; }
+    unsigned char classOfByte(char c) const { return charClasses_[slotIndex(static_cast<unsigned char>(c))]; }
     bool isWhiteSpace(int c) const;
     bool isIdentChar(int c) const;
     bool isSpecial(int c) const;
     bool isPlainIdentChar(int c) const;
+    template <unsigned char kClass>
+    bool isPlain(int c) const;
+    bool isBlank(int c) const;
+    bool tokenBegun() const { return tokenBegin_ != kNoToken; }
+    std::string tokenText() const;
     bool isEndOfInput() const { return lookaheadChar_ == kEndMark; }
     bool isTokenEnd() const;
     bool isBeginComment() const;
     bool isEndComment() const;
     void eatComment();
+    void skipCommentBody();
     bool isBeginQuote() const;
     void noteEscape();
     bool isEndQuote() const;
     std::string eatQuote();
-    std::string textSince(std::size_t begin) const;
+    void skipQuotedRun();
     void useSpecialChars(const std::string& chars);
     void setSpecial(char c, bool special);
 
-    // The source, read whole; `position_` is the next byte to read. The
-    // buffer keeps every byte read, so putting back the character just read
-    // steps `position_` back by one: the put-back store is the buffer itself,
-    // and it never holds more than one character.
+    // The source as far as it is held; `position_` is the next byte to read,
+    // the one in the lookahead once that holds a byte. Putting back the
+    // character just read steps `position_` back by one: the put-back store
+    // is the source text itself, and it never holds more than one character.
+    // A token is a run of bytes of the source, kept as where it began
+    // (`tokenBegin_`) until it ends; the source keeps those bytes.
+    static constexpr std::size_t kNoToken = static_cast<std::size_t>(-1);
     bool hasSource_ = false;
-    std::string text_;
+    SourceText text_;
     std::size_t position_ = 0;
+    std::size_t tokenBegin_ = kNoToken;
 
     int beforePreviousChar_ = kNothingRead;
     int previousChar_ = kNothingRead;
@@ -94,7 +117,7 @@ private:
 
     // Whitespace, identifier and special bits of every slot value; the
     // special bits are the special set.
-    std::array<unsigned char, kSlotValues> charClasses_{};
+    ClassTable charClasses_ = baseClasses();
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;

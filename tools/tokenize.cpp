@@ -1,13 +1,15 @@
-// tokenize: shows what the tokenizer makes of a file or a piece of text, one
-// token a line, so that line-feed tokens and whitespace inside quoted
-// strings can be seen.
+// tokenize: shows what the tokenizer makes of a file, of standard input or
+// of a piece of text, one token a line, so that line-feed tokens and
+// whitespace inside quoted strings can be seen.
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/TextFile.h"
 #include "tokenizer_test/tokenizer.h"
 
 namespace {
@@ -15,14 +17,17 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kCannotRead = 2;
 
+const char* const kStandardInput = "-";
+
 const char* const kUsage =
     "usage: tokenize [--count] FILE\n"
+    "       tokenize [--count] -\n"
     "       tokenize [--count] -e TEXT\n"
     "\n"
-    "Prints the tokens of FILE (a path; backslashes are separators too) or of\n"
-    "TEXT, one a line. A line feed, a backslash and other control bytes are\n"
-    "written as C escapes (\\n, \\\\, \\x01), so a token that holds one stays on\n"
-    "its line.\n"
+    "Prints the tokens of FILE (a path; backslashes are separators too), of\n"
+    "standard input (-) or of TEXT, one a line. A line feed, a backslash and\n"
+    "other control bytes are written as C escapes (\\n, \\\\, \\x01), so a token\n"
+    "that holds one stays on its line.\n"
     "\n"
     "  -e TEXT   tokenize TEXT itself instead of a file\n"
     "  --count   print only the number of tokens\n"
@@ -31,28 +36,41 @@ const char* const kUsage =
     "or the arguments are wrong.\n";
 
 struct Options {
+    bool help = false;
     bool countOnly = false;
-    bool sourceIsFile = true;
-    std::string source;
+    std::string text;
+    std::string file;
 };
 
-bool parseOptions(const std::vector<std::string>& args, Options& options) {
-    bool haveSource = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--count") {
-            options.countOnly = true;
-        } else if (args[i] == "-e" && i + 1 < args.size() && !haveSource) {
-            options.sourceIsFile = false;
-            options.source = args[++i];
-            haveSource = true;
-        } else if (args[i].rfind('-', 0) != 0 && !haveSource) {
-            options.source = args[i];
-            haveSource = true;
-        } else {
-            return false;
-        }
+// The options as CLI11 reads them; the usage text above is the help.
+std::unique_ptr<CLI::App> commandLine(Options& options) {
+    auto app = std::make_unique<CLI::App>("tokenize");
+    app->set_help_flag();
+    app->add_flag("-h,--help", options.help);
+    app->add_flag("--count", options.countOnly);
+    CLI::Option* text = app->add_option("-e", options.text);
+    app->add_option("FILE", options.file)->excludes(text);
+    return app;
+}
+
+// Exactly one source: a file (or "-") or a text.
+bool parse(int argc, char** argv, Options& options, std::string& error) {
+    const auto app = commandLine(options);
+    try {
+        app->parse(argc, argv);
+    } catch (const CLI::ParseError& failure) {
+        error = failure.what();
+        return false;
     }
-    return haveSource;
+    if (options.help)
+        return argc == 2;
+    const bool haveText = app->count("-e") > 0;
+    const bool haveFile = app->count("FILE") > 0;
+    if (haveText == haveFile) {
+        error = haveText ? "both FILE and -e TEXT given" : "no FILE and no -e TEXT given";
+        return false;
+    }
+    return true;
 }
 
 std::string escaped(const std::string& token) {
@@ -80,36 +98,55 @@ std::string escaped(const std::string& token) {
     return out;
 }
 
-void printTokens(Tokenizer& tokenizer, bool countOnly) {
+void printTokens(Tokenizer& tokenizer) {
+    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
+        std::cout << escaped(token) << '\n';
+}
+
+void printCount(Tokenizer& tokenizer) {
     unsigned long count = 0;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken()) {
+    while (!tokenizer.nextToken().empty())
         ++count;
-        if (!countOnly)
-            std::cout << escaped(token) << '\n';
+    std::cout << count << '\n';
+}
+
+std::unique_ptr<Tokenizer> tokenizerFor(const Options& options) {
+    if (options.file == kStandardInput)
+        return std::make_unique<Tokenizer>(platform::TextFile::standardInput());
+    if (!options.file.empty())
+        return std::make_unique<Tokenizer>(options.file, true);
+    return std::make_unique<Tokenizer>(options.text, false);
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parse(argc, argv, options, error)) {
+        if (!error.empty())
+            std::cerr << "tokenize: " << error << "\n";
+        std::cerr << kUsage;
+        return kCannotRead;
     }
-    if (countOnly)
-        std::cout << count << '\n';
+    if (options.help) {
+        std::cout << kUsage;
+        return kDone;
+    }
+    const auto tokenizer = tokenizerFor(options);
+    if (options.countOnly)
+        printCount(*tokenizer);
+    else
+        printTokens(*tokenizer);
+    return kDone;
 }
 
 }  // namespace
 
+// A file that cannot be opened arrives here as the tokenizer's exception.
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage;
-        return kDone;
-    }
-    Options options;
-    if (!parseOptions(args, options)) {
-        std::cerr << kUsage;
-        return kCannotRead;
-    }
     try {
-        Tokenizer tokenizer(options.source, options.sourceIsFile);
-        printTokens(tokenizer, options.countOnly);
-    } catch (const std::exception& error) {
-        std::cerr << "tokenize: " << error.what() << "\n";
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        std::cerr << "tokenize: " << failure.what() << "\n";
         return kCannotRead;
     }
-    return kDone;
 }
