@@ -5,11 +5,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/PluginExports.cmake)
 # a test plug-in library that exports its interface classes and nothing
 # else. CLASSES and COPY_ASSIGNMENTS say what it exports (see
 # harness_plugin_exports); the list is kept on the target as the property
-# HARNESS_EXPORTS for the tests that check it.
+# HARNESS_EXPORTS for the tests that check it. The caller links the
+# interface members the plug-in carries.
+#
+# The installed TestHarness package ships this file with PluginExports.cmake
+# and the version script, so a plug-in built against the package is built
+# exactly as the project's own.
 function(harness_plugin target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME" "SOURCES;CLASSES;COPY_ASSIGNMENTS")
   add_library(${target} SHARED ${ARG_SOURCES})
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME} CXX_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
   harness_plugin_exports(exports CLASSES ${ARG_CLASSES} COPY_ASSIGNMENTS ${ARG_COPY_ASSIGNMENTS})
   set_target_properties(${target} PROPERTIES HARNESS_EXPORTS "${exports}")
   if(WIN32)
@@ -24,6 +30,5 @@ function(harness_plugin target)
     target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
   endif()
-  target_link_libraries(${target} PRIVATE plugin_interfaces)
-  harness_warnings(${target})
+  target_link_libraries(${target} PRIVATE TestHarness::interfaces)
 endfunction()

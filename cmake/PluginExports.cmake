@@ -71,7 +71,7 @@ endfunction()
 # Virtual tables and type information are data.
 function(harness_module_definition target)
   get_target_property(name ${target} OUTPUT_NAME)
-  set(lines "; ${name}.dll exports exactly these names; made by cmake/PluginExports.cmake.\nEXPORTS\n")
+  set(lines "; ${name}.dll exports exactly these names; made by PluginExports.cmake.\nEXPORTS\n")
   foreach(symbol IN LISTS ARGN)
     if(symbol MATCHES "^_ZT[VIS]")
       string(APPEND lines "    ${symbol} DATA\n")

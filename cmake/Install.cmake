@@ -1,0 +1,19 @@
+# What `cmake --install` puts under the prefix: the plug-ins, the programs,
+# the interface headers (interfaces/CMakeLists.txt) and the CMake package
+# TestHarness, with which plug-ins of one's own are built and run. Every path
+# in the package is relative to the prefix, so an installed tree can be
+# moved.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS tokenizer_plugin Rootline1 Pilotrun
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS testhost tokenize analyze EXPORT TestHarnessTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(EXPORT TestHarnessTargets NAMESPACE TestHarness:: DESTINATION ${HARNESS_INSTALL_PACKAGEDIR})
+set(version_file ${CMAKE_CURRENT_BINARY_DIR}/TestHarnessConfigVersion.cmake)
+write_basic_package_version_file(${version_file} COMPATIBILITY SameMajorVersion)
+install(FILES cmake/TestHarnessConfig.cmake ${version_file} cmake/Plugin.cmake cmake/PluginExports.cmake
+              cmake/plugin-exports.map cmake/PluginSdk.cmake
+        DESTINATION ${HARNESS_INSTALL_PACKAGEDIR})

@@ -1,0 +1,28 @@
+# cmake -DBUILD_TREE=dir -DEXAMPLE=dir -DWORK=dir -DSETTINGS=file -DGENERATOR=name -DCTEST=path
+#       -P BuildExample.cmake
+# What a plug-in author does with the package: installs BUILD_TREE into
+# WORK/staging, which is then moved to WORK/prefix (nothing may depend on
+# where it was installed), configures EXAMPLE in WORK/build with the initial
+# cache SETTINGS (which point it at the moved prefix), builds it and runs its
+# tests. The first step that fails ends the run with its output.
+
+cmake_minimum_required(VERSION 3.25)
+
+# step(description command...): runs the command; shows its output when it
+# fails, and always for the example's tests.
+function(step description)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${description} failed (${status}):\n${output}")
+  endif()
+  message(STATUS "${description}: done")
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+step("installing ${BUILD_TREE}" ${CMAKE_COMMAND} --install ${BUILD_TREE} --prefix ${WORK}/staging)
+file(RENAME ${WORK}/staging ${WORK}/prefix)
+step("configuring ${EXAMPLE}" ${CMAKE_COMMAND} -G ${GENERATOR} -C ${SETTINGS} -S ${EXAMPLE} -B ${WORK}/build)
+step("building the example" ${CMAKE_COMMAND} --build ${WORK}/build)
+step("running the example's tests" ${CTEST} --test-dir ${WORK}/build --output-on-failure --no-tests=error -V)
+message("${output}")
