@@ -29,8 +29,11 @@ TEST_F(AnalyzeToolTest, PrintsRootsCycleRootsAndEveryList) {
     const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  top\ncycle roots:\n"
+                                                      "direct dependencies of low:\n"
                                                       "dependencies of low:\n"
+                                                      "direct dependencies of mid:\n  low\n"
                                                       "dependencies of mid:\n  low\n"
+                                                      "direct dependencies of top:\n  mid\n"
                                                       "dependencies of top:\n  low\n  mid\n"));
     EXPECT_EQ(result.err, "");
 }

@@ -43,8 +43,8 @@ public:
     void addFound(const std::string& name) {
         if (input_.kinds.count(name) != 0)
             return;
-        const bool header = isPresent(input_.directory, name + kHeaderEnding);
-        const bool implementation = isPresent(input_.directory, name + kImplementationEnding);
+        const bool header = isThere(name + kHeaderEnding);
+        const bool implementation = isThere(name + kImplementationEnding);
         const std::size_t absent = (header ? 0U : 1U) + (implementation ? 0U : 1U);
         const NameKind kind = absent == 0 ? NameKind::package : absent == 1 ? NameKind::header : NameKind::external;
         input_.kinds.emplace(name, kind);
@@ -69,10 +69,16 @@ public:
     }
 
 private:
+    // A listed file is there; any other is looked for.
+    bool isThere(const std::string& file) const {
+        return listed_.count(file) != 0 || isPresent(input_.directory, file);
+    }
+
     void add(const std::string& name, NameKind kind) {
         input_.packageNames.push_back(name);
+        // Each name comes here once.
         std::string header = name + kHeaderEnding;
-        if (listed_.insert(header).second)
+        if (listed_.count(header) == 0)
             input_.directoryFiles.push_back(std::move(header));
         if (isRead(kind))
             pending_.push_back(name);
@@ -91,7 +97,7 @@ private:
     }
 
     AnalysisInput input_;
-    std::unordered_set<std::string> listed_;
+    const std::unordered_set<std::string> listed_;
     Names pending_;
     std::size_t namedCount_ = 0;
 };

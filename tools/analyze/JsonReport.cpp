@@ -15,6 +15,8 @@ namespace {
 // Members keep the order in which they are added.
 using Json = nlohmann::ordered_json;
 
+constexpr int kIndent = 2;
+
 Json textOf(const std::string& bytes) {
     return validUtf8(bytes);
 }
@@ -26,20 +28,79 @@ Json arrayOf(const Names& names) {
     return array;
 }
 
-Json packagesOf(const Analysis& analysis) {
-    const DependencyLists lists(analysis);
-    Json packages = Json::array();
-    for (const auto& entry : analysis.input().kinds) {
-        if (entry.second == NameKind::external)
-            continue;
-        const PackageLists& listsOfPackage = lists.of(entry.first);
-        packages.push_back({{"name", textOf(entry.first)},
-                            {"kind", kindName(entry.second)},
-                            {"direct", arrayOf(listsOfPackage.direct)},
-                            {"dependencies", arrayOf(listsOfPackage.dependencies)},
-                            {"dependents", arrayOf(lists.dependentsOf(entry.first))}});
+// `value` as the library writes it, indented to stand `depth` levels deep.
+// Strings hold no line feed (they are escaped), so every line feed starts a
+// line of the value's own layout.
+std::string dumpAt(const Json& value, int depth) {
+    const std::string text = value.dump(kIndent, ' ', true);
+    const std::string indent(static_cast<std::size_t>(depth * kIndent), ' ');
+    std::string indented;
+    indented.reserve(text.size());
+    for (const char c : text) {
+        indented += c;
+        if (c == '\n')
+            indented += indent;
     }
-    return packages;
+    return indented;
+}
+
+// The top-level object, written member by member with the same layout the
+// library gives a whole document, so that the large arrays are written
+// element by element and never held whole.
+class DocumentWriter {
+public:
+    explicit DocumentWriter(std::ostream& out) : out_(out) { out_ << '{'; }
+
+    void member(const std::string& key, const Json& value) {
+        startMember(key);
+        out_ << dumpAt(value, 1);
+    }
+
+    void startArray(const std::string& key) {
+        startMember(key);
+        out_ << '[';
+        elements_ = 0;
+    }
+
+    void element(const Json& value) { out_ << (elements_++ == 0 ? "\n" : ",\n") << indent(2) << dumpAt(value, 2); }
+
+    void endArray() { out_ << (elements_ == 0 ? "]" : "\n" + indent(1) + "]"); }
+
+    void end() { out_ << (members_ == 0 ? "}" : "\n}") << '\n'; }
+
+private:
+    static std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth * kIndent), ' '); }
+
+    void startMember(const std::string& key) {
+        out_ << (members_++ == 0 ? "\n" : ",\n") << indent(1) << Json(key).dump() << ": ";
+    }
+
+    std::ostream& out_;
+    int members_ = 0;
+    int elements_ = 0;
+};
+
+Json packageObject(const std::string& name, NameKind kind, const DependencyLists& lists) {
+    const PackageLists& listsOfPackage = lists.of(name);
+    Json package = Json::object();
+    package["name"] = textOf(name);
+    package["kind"] = kindName(kind);
+    package["direct"] = arrayOf(listsOfPackage.direct);
+    package["dependencies"] = arrayOf(listsOfPackage.dependencies);
+    package["dependents"] = arrayOf(lists.dependentsOf(name));
+    return package;
+}
+
+void writePackages(DocumentWriter& writer, const Analysis& analysis) {
+    writer.startArray("packages");
+    if (analysis.isComplete()) {
+        const DependencyLists lists(analysis);
+        for (const auto& entry : analysis.input().kinds) {
+            if (entry.second != NameKind::external)
+                writer.element(packageObject(entry.first, entry.second, lists));
+        }
+    }
+    writer.endArray();
 }
 
 Json missingOf(const Analysis& analysis) {
@@ -51,29 +112,35 @@ Json missingOf(const Analysis& analysis) {
 
 Json cyclesOf(const Analysis& analysis) {
     Json cycles = Json::array();
-    for (const CycleGroup& group : cycleGroupsOf(analysis))
-        cycles.push_back({{"packages", arrayOf(group.packages)}, {"shortestCycle", arrayOf(group.shortestCycle)}});
+    if (!analysis.isComplete())
+        return cycles;
+    for (const CycleGroup& group : cycleGroupsOf(analysis)) {
+        Json cycle = Json::object();
+        cycle["packages"] = arrayOf(group.packages);
+        cycle["shortestCycle"] = arrayOf(group.shortestCycle);
+        cycles.push_back(std::move(cycle));
+    }
     return cycles;
 }
 
 }  // namespace
 
 int printJson(Analysis& analysis) {
-    Json document = Json::object();
-    document["directory"] = textOf(analysis.input().directory);
-    const bool complete = analysis.isComplete();
-    document["packages"] = complete ? packagesOf(analysis) : Json::array();
-    document["missing"] = missingOf(analysis);
-    document["external"] = arrayOf(analysis.namesOfKind(NameKind::external));
+    DocumentWriter writer(std::cout);
+    writer.member("directory", textOf(analysis.input().directory));
+    writePackages(writer, analysis);
+    writer.member("missing", missingOf(analysis));
+    writer.member("external", arrayOf(analysis.namesOfKind(NameKind::external)));
     Names roots;
     Names cycleRoots;
-    if (complete)
+    if (analysis.isComplete())
         analysis.analyzer().findRoots(roots, cycleRoots);
-    document["roots"] = arrayOf(roots);
-    document["cycleRoots"] = arrayOf(cycleRoots);
-    document["cycles"] = complete ? cyclesOf(analysis) : Json::array();
-    std::cout << document.dump(2, ' ', true) << '\n';
-    return complete ? kNothingMissing : kSomethingMissing;
+    writer.member("roots", arrayOf(roots));
+    writer.member("cycleRoots", arrayOf(cycleRoots));
+    writer.member("cycles", cyclesOf(analysis));
+    writer.end();
+    std::cout.flush();
+    return analysis.isComplete() ? kNothingMissing : kSomethingMissing;
 }
 
 }  // namespace analyze
