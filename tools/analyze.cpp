@@ -4,6 +4,7 @@
 // the graph, or writes it all as JSON or Graphviz DOT.
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "tools/analyze/Analysis.h"
@@ -30,16 +31,16 @@ const std::string* packageWithoutFiles(const std::string& directory, const Names
     return nullptr;
 }
 
-// The first name the question asks about that the analysis does not hold, or null.
-const std::string* unknownNameAskedAbout(const Options& options, const Analysis& analysis) {
+// The first name the question asks about that the analysis does not hold.
+std::optional<std::string> unknownNameAskedAbout(const Options& options, const Analysis& analysis) {
     Names asked = options.why;
     if (options.dependentsOf)
         asked.push_back(*options.dependentsOf);
     for (const std::string& name : asked) {
         if (!analysis.has(name))
-            return &name;
+            return name;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 analyze::AnalysisInput inputFor(const Options& options, const Names& files) {
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     Analysis analysis(inputFor(options, files));
     if (options.external)
         reportNamesAdded(analysis);
-    if (const std::string* name = unknownNameAskedAbout(options, analysis)) {
+    if (const std::optional<std::string> name = unknownNameAskedAbout(options, analysis)) {
         std::cerr << "analyze: " << *name << " is not a package of the analysis\n";
         return analyze::kBadRequest;
     }
