@@ -75,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WhyCase{"ToANameOutsideTheAnalysis", "top", "nosuch", "", 2}),
     testsupport::caseName<WhyCase>);
 
+// --why takes exactly two names, so the directory may follow it.
+TEST_F(QuestionsTest, WhyBeforeTheDirectory) {
+    const testsupport::ProcessResult result = runAnalyze({"--why", "top", "bottom", "--external", project.directory()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, textModeOutput("top -> config -> bottom\n"));
+}
+
 struct DependentsCase {
     const char* name;
     std::string of;

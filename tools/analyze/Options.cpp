@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
+#include <utility>
 
 #include "tools/analyze/ExitStatus.h"
 
@@ -33,6 +34,9 @@ const char* const kFooter =
 struct OptionTexts {
     std::string format = "text";
     std::string dependentsOf;
+    // A pair, so that exactly two names follow and the rest stay positional.
+    std::pair<std::string, std::string> why;
+    CLI::Option* whyOption = nullptr;
     CLI::Option* dependentsOption = nullptr;
 };
 
@@ -43,8 +47,7 @@ void defineOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                                  "Print each dependency list as the analyzer keeps it, one copy per include path");
     auto* cycles = app.add_flag("--cycles", options.cycles,
                                 "Print each group of mutually dependent packages and one shortest cycle through it");
-    auto* why = app.add_option("--why", options.why, "Print one shortest include chain from package A to package B")
-                    ->expected(2)
+    auto* why = app.add_option("--why", texts.why, "Print one shortest include chain from package A to package B")
                     ->type_name("A B");
     auto* dependents = app.add_option("--dependents-of", texts.dependentsOf,
                                       "Print the packages that depend on NAME, directly or indirectly")
@@ -59,6 +62,7 @@ void defineOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     why->excludes(dependents);
     repeats->excludes(cycles, why, dependents);
     formatOption->excludes(repeats, cycles, why, dependents);
+    texts.whyOption = why;
     texts.dependentsOption = dependents;
 }
 
@@ -87,6 +91,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, kBadRequest};
     }
     options.format = formatNamed(texts.format);
+    if (texts.whyOption->count() != 0)
+        options.why = {texts.why.first, texts.why.second};
     if (texts.dependentsOption->count() != 0)
         options.dependentsOf = texts.dependentsOf;
     return {options, kNothingMissing};
