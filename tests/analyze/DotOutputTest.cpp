@@ -47,6 +47,10 @@ TEST_F(DotOutputTest, RendersMissingNamesInRed) {
     SKIP_WITHOUT_DOT();
     const std::string svg = rendered({"--format", "dot", project.directory()}, 1);
     EXPECT_NE(svg.find("fill=\"red\">other/thing</text>"), std::string::npos) << svg;
+    // right (n4) includes the missing other/thing (n3).
+    const std::size_t edge =
+        svg.find("class=\"edge\">\n<title>n4&#45;&gt;n3</title>\n<path fill=\"none\" stroke=\"red\"");
+    EXPECT_NE(edge, std::string::npos) << svg;
 }
 
 TEST_F(DotOutputTest, NamesNeedingEscapesRenderAsThemselves) {

@@ -34,6 +34,20 @@ TEST_F(QuestionsTest, CyclesGiveEachGroupAndAShortestCycle) {
                                          "shortest cycle: ring1 -> ring2 -> ring3 -> ring1\n"));
 }
 
+// The search meets "base", done with before, from inside the cycle.
+TEST(CycleSearchTest, FindsACycleThatIncludesAPackageSeenBefore) {
+    const testsupport::TempDir dir;
+    dir.write("base.h", "");
+    dir.write("base.cpp", "");
+    dir.write("c1.h", "#include \"c2.h\"\n");
+    dir.write("c1.cpp", "");
+    dir.write("c2.h", "#include \"c1.h\"\n#include \"base.h\"\n");
+    dir.write("c2.cpp", "");
+    const testsupport::ProcessResult result = runAnalyze({"--cycles", dir.path().string()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, textModeOutput("cycle group:\n  c1\n  c2\nshortest cycle: c1 -> c2 -> c1\n"));
+}
+
 TEST_F(QuestionsTest, DiamondsAloneHaveNoCycles) {
     analyzetool::ProjectFixture diamond;
     for (const char* name : {"ring1", "ring2", "ring3", "spur"}) {
