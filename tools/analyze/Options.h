@@ -19,8 +19,6 @@ struct Options {
     std::vector<std::string> why;
     std::optional<std::string> dependentsOf;
     OutputFormat format = OutputFormat::text;
-
-    bool asksQuestion() const { return cycles || !why.empty() || dependentsOf.has_value(); }
 };
 
 // The options, or the exit status when the program is done already: after
