@@ -3,7 +3,7 @@
 HEADER_LIBRARY_PACKAGES=(libcli11-dev nlohmann-json3-dev)
 # dpkg-dev: dpkg-shlibdeps, with which cpack finds the Debian package's dependencies.
 BUILD_PACKAGES=(cmake ninja-build g++ clang binutils dpkg-dev libgtest-dev libbenchmark-dev libpugixml-dev libxml2-utils
-  "${HEADER_LIBRARY_PACKAGES[@]}")
+  graphviz "${HEADER_LIBRARY_PACKAGES[@]}")
 # The MinGW-w64 cross build and Wine; GoogleTest as sources, built for the target.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
   "${HEADER_LIBRARY_PACKAGES[@]}")

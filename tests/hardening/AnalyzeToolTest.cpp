@@ -31,8 +31,11 @@ TEST_F(AnalyzeToolTest, PrintsRootsCycleRootsAndEveryList) {
     const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  top\ncycle roots:\n"
+                                                      "direct dependencies of low:\n"
                                                       "dependencies of low:\n"
+                                                      "direct dependencies of mid:\n  low\n"
                                                       "dependencies of mid:\n  low\n"
+                                                      "direct dependencies of top:\n  mid\n"
                                                       "dependencies of top:\n  low\n  mid\n"));
     EXPECT_EQ(result.err, "");
 }
@@ -74,8 +77,8 @@ TEST(AnalyzeLadderTest, ListsTooLongAreLeftOutAndTheOthersPrinted) {
         }
     }
     const testsupport::ProcessResult result =
-        testsupport::runProcess(testsupport::shellQuote(testsupport::artifacts::kAnalyze) + " --max-list-length 100 " +
-                                testsupport::shellQuote(dir.path().string()));
+        testsupport::runProcess(testsupport::shellQuote(testsupport::artifacts::kAnalyze) +
+                                " --repeats --max-list-length 100 " + testsupport::shellQuote(dir.path().string()));
     EXPECT_EQ(result.exitCode, 2);
     std::string expectedErrors;
     for (const char* package : {"a0", "a1", "b0", "b1"}) {

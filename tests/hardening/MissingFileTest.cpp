@@ -71,7 +71,8 @@ TEST_F(DirectoryForFileTest, AnalyzeProgramRefusesAFileForTheDirectory) {
         const testsupport::ProcessResult result = hardening::runAnalyze(directory);
         EXPECT_EQ(result.exitCode, 2) << directory;
         EXPECT_EQ(result.out, "") << directory;
-        EXPECT_EQ(result.err, testsupport::textModeOutput("analyze: can't read directory " + directory + "\n"));
+        // The system's own words for the cause follow.
+        EXPECT_EQ(result.err.rfind("analyze: can't read directory " + directory + ": ", 0), 0U) << result.err;
     }
 }
 

@@ -1,0 +1,66 @@
+// Command lines analyze cannot answer: a message on standard error that
+// names the cause, exit status 2, nothing on standard output.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/analyze/AnalyzeProgram.h"
+#include "tests/support/CaseName.h"
+
+namespace {
+
+// "DIR" in an argument stands for the fixture's directory.
+struct BadInputCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string cause;
+};
+
+class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInputTest, ExitsTwoNamingTheCause) {
+    const analyzetool::ProjectFixture project;
+    std::vector<std::string> arguments;
+    for (std::string argument : GetParam().arguments) {
+        if (argument.compare(0, 3, "DIR") == 0)
+            argument = project.directory() + argument.substr(3);
+        arguments.push_back(argument);
+    }
+    const testsupport::ProcessResult result = analyzetool::runAnalyze(arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(GetParam().cause), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BadInputTest,
+    ::testing::Values(BadInputCase{"UnknownOption", {"--bogus", "DIR"}, "--bogus"},
+                      BadInputCase{"NoDirectory", {"--external"}, "DIRECTORY is required"},
+                      BadInputCase{"WhyWithOneName", {"DIR", "--why", "top"}, "--why"},
+                      BadInputCase{"DependentsWithoutName", {"DIR", "--dependents-of"}, "--dependents-of"},
+                      BadInputCase{"UnknownFormat", {"--format", "xml", "DIR"}, "xml"},
+                      BadInputCase{"TwoQuestions", {"--cycles", "--dependents-of", "top", "DIR"}, "excludes"},
+                      BadInputCase{"RepeatsInJson", {"--repeats", "--format", "json", "DIR"}, "excludes"},
+                      BadInputCase{"PackageWithoutFiles", {"DIR", "top", "nosuch"}, "package nosuch has no files"},
+                      BadInputCase{"DirectoryThatIsNot", {"DIR/absent"}, "can't read directory"},
+                      BadInputCase{"DirectoryThatIsAFile", {"DIR/top.h"}, "can't read directory"},
+                      BadInputCase{"WhyUnknownName",
+                                   {"--external", "DIR", "--why", "top", "nosuch"},
+                                   "nosuch is not a package of the analysis"},
+                      BadInputCase{"DependentsOfUnknownName",
+                                   {"DIR", "--dependents-of", "stdio"},
+                                   "stdio is not a package of the analysis"}),
+    testsupport::caseName<BadInputCase>);
+
+TEST(HelpTest, DescribesEveryOptionAndTheExitStatus) {
+    const testsupport::ProcessResult result = analyzetool::runAnalyze({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* text :
+         {"--external", "--repeats", "--cycles", "--why", "--dependents-of", "--format", "Exit status", "\\u00XX"})
+        EXPECT_NE(result.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// How names of any bytes become JSON strings and DOT labels.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/CaseName.h"
+#include "tools/analyze/DotReport.h"
+#include "tools/analyze/Utf8.h"
+
+namespace {
+
+struct EscapeCase {
+    const char* name;
+    std::string bytes;
+    std::string escaped;
+};
+
+class ValidUtf8Test : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(ValidUtf8Test, KeepsWellFormedSequencesAndMapsOtherBytes) {
+    EXPECT_EQ(analyze::validUtf8(GetParam().bytes), GetParam().escaped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ValidUtf8Test,
+    ::testing::Values(EscapeCase{"Ascii", "config", "config"}, EscapeCase{"TwoBytes", "\xc3\xa9", "\xc3\xa9"},
+                      EscapeCase{"ThreeBytes", "\xe2\x82\xac", "\xe2\x82\xac"},
+                      EscapeCase{"FourBytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+                      EscapeCase{"Latin1Byte", "caf\xe9", "caf\xc3\xa9"},
+                      EscapeCase{"StrayContinuation", "\x80", "\xc2\x80"},
+                      EscapeCase{"Overlong", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
+                      EscapeCase{"OverlongThreeBytes", "\xe0\x80\xaf", "\xc3\xa0\xc2\x80\xc2\xaf"},
+                      EscapeCase{"Surrogate", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
+                      EscapeCase{"BeyondUnicode", "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
+                      EscapeCase{"CutShort", "\xe2\x82", "\xc3\xa2\xc2\x82"}, EscapeCase{"ByteFF", "\xff", "\xc3\xbf"}),
+    testsupport::caseName<EscapeCase>);
+
+class DotLabelTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(DotLabelTest, ShowsTheNameAsItIs) {
+    EXPECT_EQ(analyze::dotLabel(GetParam().bytes), GetParam().escaped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DotLabelTest,
+    ::testing::Values(EscapeCase{"Plain", "sub/util", "sub/util"}, EscapeCase{"Quote", "a\"b", "a\\\"b"},
+                      EscapeCase{"Backslash", "a\\n", "a\\\\n"}, EscapeCase{"Ampersand", "&lt;", "&amp;lt;"},
+                      EscapeCase{"ControlByte", std::string("a\tb\r", 4), "a\\\\x09b\\\\x0D"},
+                      EscapeCase{"NotUtf8", "caf\xe9", "caf\\\\xE9"}, EscapeCase{"Utf8", "caf\xc3\xa9", "caf\xc3\xa9"}),
+    testsupport::caseName<EscapeCase>);
+
+}  // namespace

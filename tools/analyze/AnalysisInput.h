@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "tools/analyze/DirectoryListing.h"
+
+namespace analyze {
+
+// What a name of the analysis stands for: a package (name.h and name.cpp), a
+// header package (only one of the two files, its includes read like a
+// package's) or an external name (no file of the directory: a leaf).
+enum class NameKind { package, header, external };
+
+const char* kindName(NameKind kind);
+
+// What the front end hands the analyzer.
+struct AnalysisInput {
+    std::string directory;
+    // In the order of the analysis, which is the order of the roots.
+    Names packageNames;
+    Names directoryFiles;
+    std::map<std::string, NameKind> kinds;
+    // The files of header packages and external names that are not there:
+    // the analyzer's include scanner says for each that it could not open it.
+    std::size_t absentFiles = 0;
+};
+
+// The packages as they are: `packages` (named by the user, or else those of
+// the listing) and the listed `files`.
+AnalysisInput plainInput(const std::string& directory, const Names& packages, const Names& files);
+
+// `packages` and every name reached from them by includes. With no packages
+// named, the packages and the header-only files of the listing are the
+// start. The header packages' and external names' headers join the file
+// list, so that every included name resolves.
+AnalysisInput externalInput(const std::string& directory, const Names& packages, const Names& files);
+
+}  // namespace analyze
