@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/hardening/Programs.h"
@@ -27,7 +26,7 @@ protected:
         dir.write("sub.h/deep.h", "");
         dir.write("sub.h/deep.cpp", "");
         dir.write("side.h", "");
-        std::filesystem::create_directory(dir.path() / "side.cpp");
+        dir.write("side.cpp/notes.txt", "");
     }
 
     testsupport::TempDir dir;
