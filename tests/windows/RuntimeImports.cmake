@@ -1,8 +1,9 @@
-# cmake -DOBJDUMP=... -DBINARY=... -DEXPECTED=a;b -P RuntimeImports.cmake
-# Fails unless the DLL or EXE imports exactly EXPECTED, the DLLs every
-# Windows has: one that needs the compiler's runtime DLLs (libstdc++-6.dll,
-# libgcc_s_seh-1.dll, libwinpthread-1.dll) or another deliverable does not
-# run alone, and one that imports none of them was not read right.
+# cmake -DOBJDUMP=... -DBINARY=... -DALLOWED=a;b -P RuntimeImports.cmake
+# Fails unless the DLL or EXE imports exactly ALLOWED, the DLLs every
+# Windows has: each of them and nothing else. One that needs the compiler's
+# runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll) or
+# another deliverable does not run alone, and one that seems to import none
+# of them was not read right.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -19,19 +20,19 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(foreign ${imported})
-set(missing ${EXPECTED})
+set(missing ${ALLOWED})
 if(imported)
-  list(REMOVE_ITEM foreign ${EXPECTED})
+  list(REMOVE_ITEM foreign ${ALLOWED})
   list(REMOVE_ITEM missing ${imported})
 endif()
-list(JOIN EXPECTED ", " expected)
+list(JOIN ALLOWED ", " allowed)
 if(foreign)
   list(JOIN foreign ", " foreign)
-  message(FATAL_ERROR "${BINARY} imports ${foreign}; it may import only ${expected}")
+  message(FATAL_ERROR "${BINARY} imports ${foreign}; it may import only ${allowed}")
 endif()
 if(missing)
   list(JOIN missing ", " missing)
   message(FATAL_ERROR "${BINARY} does not import ${missing} (objdump -p shows no such DLL Name line); "
-                      "it must import ${expected}")
+                      "it must import ${allowed}")
 endif()
-message(STATUS "${BINARY}: imports exactly ${expected}")
+message(STATUS "${BINARY}: imports exactly ${allowed}")
