@@ -1,64 +1,30 @@
 // The test input reader and the tokenizer test driver over any file: the
 // reader must give exactly the data lines before the first "@" line,
 // alternating between inputs and anticipated outputs and appended after what
-// the lists held; the driver must pass exactly when there is a case and every
-// input has an anticipated output equal to its joined tokens.
+// the lists held; the driver's verdict and its standard output, the
+// logger's result blocks, must be what the suite model works out with the
+// reference tokenizer.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Require.h"
 #include "fuzz/ScratchDir.h"
-#include "fuzz/TextMode.h"
+#include "fuzz/StdoutCapture.h"
+#include "fuzz/SuiteModel.h"
 #include "interfaces/ITest.h"
 #include "interfaces/ITestGenerator.h"
-#include "test/JoinedTokens.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-struct Cases {
-    Lines inputs;
-    Lines anticipated;
-};
-
-// The cases of a test input file holding `bytes`: its lines as a text-mode
-// reader delivers them, up to the terminator line, taken in turn as an input
-// and an anticipated output.
-Cases casesOf(const std::string& bytes) {
-    Cases cases;
-    const std::string text = fuzz::textModeView(bytes);
-    bool nextIsInput = true;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        if (line == "@")
-            break;
-        (nextIsInput ? cases.inputs : cases.anticipated).push_back(line);
-        nextIsInput = !nextIsInput;
-        start = end + 1;
-    }
-    return cases;
-}
-
-bool shouldPass(const Cases& cases) {
-    if (cases.inputs.empty())
-        return false;
-    for (std::size_t i = 0; i < cases.inputs.size(); ++i) {
-        if (i >= cases.anticipated.size() || joinedTokens(cases.inputs[i]) != cases.anticipated[i])
-            return false;
-    }
-    return true;
-}
+using fuzz::Cases;
+using fuzz::Lines;
+using fuzz::SuiteRun;
 
 void checkGenerator(const std::string& path, const Cases& cases, const std::string& earlierEntry) {
     Lines inputs{earlierEntry};
@@ -72,13 +38,18 @@ void checkGenerator(const std::string& path, const Cases& cases, const std::stri
     fuzz::require(anticipated == cases.anticipated, "anticipated outputs are the even data lines");
 }
 
-// The driver reads ..\TestInputs.txt: run it from a directory below the file.
-bool runDriver() {
+// The driver reads ..\TestInputs.txt: run it from a directory below the
+// file, with its standard output captured.
+SuiteRun runDriver() {
     const std::filesystem::path below = fuzz::scratchDir().path() / "work";
     std::filesystem::create_directories(below);
     const testsupport::ScopedWorkingDirectory inBelow(below);
+    const fuzz::StdoutCapture capture;
     const std::unique_ptr<ITest> test(ITest::create());
-    return test->run();
+    SuiteRun run;
+    run.passed = test->run();
+    run.output = capture.text();
+    return run;
 }
 
 }  // namespace
@@ -88,8 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string earlierEntry = input.text(4);
     const std::string bytes = input.rest();
     const std::string path = fuzz::scratchDir().write("TestInputs.txt", bytes).string();
-    const Cases cases = casesOf(bytes);
+    const Cases cases = fuzz::casesOf(bytes);
     checkGenerator(path, cases, earlierEntry);
-    fuzz::require(runDriver() == shouldPass(cases), "the driver passes exactly when every case does");
+
+    const SuiteRun expected = fuzz::expectedRun(cases);
+    const SuiteRun actual = runDriver();
+    fuzz::require(actual.passed == expected.passed,
+                  "the driver passes exactly when there is a case and every case passes");
+    fuzz::require(actual.output == expected.output, "the driver prints the logger's block for every input, in order");
     return 0;
 }

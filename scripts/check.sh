@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: g++ Release, clang++ Release, and
 # g++ under AddressSanitizer + UndefinedBehaviorSanitizer, with warnings as
-# errors; the benchmarks built without the tests; then the whole-process
+# errors; the benchmarks built without the tests and each run once (a smoke
+# run that judges no time); then the whole-process
 # memory checks, the layout (clang-format), clang-tidy and cppcheck, a short
 # run of every fuzz target, and the Windows build under Wine.
 set -euo pipefail
@@ -15,9 +16,10 @@ for preset in default clang asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
-echo "=== benchmarks without the tests (builds only) ==="
+echo "=== benchmarks without the tests (built, each run once) ==="
 cmake --preset benchmarks -DHARNESS_WERROR=ON >/dev/null
 cmake --build --preset benchmarks
+scripts/check-benchmarks.sh build/benchmarks
 echo "=== memory ==="
 scripts/check-memory.sh build/default
 echo "=== format ==="

@@ -13,7 +13,9 @@ namespace {
 class AnalyzeToolTest : public ::testing::Test {
 protected:
     // top includes mid, mid includes low; half.h has no .cpp, so it is no
-    // package unless named.
+    // package unless named. The directories sub.h and side.cpp are no files:
+    // sub.cpp and side.h have no partner, and the packages inside sub.h
+    // belong to another directory.
     AnalyzeToolTest() {
         dir.write("top.h", "#include \"mid.h\"\n");
         dir.write("top.cpp", "#include \"top.h\"\n#include <vector>\n");
@@ -22,6 +24,11 @@ protected:
         dir.write("low.h", "");
         dir.write("low.cpp", "");
         dir.write("half.h", "");
+        dir.write("sub.cpp", "");
+        dir.write("sub.h/deep.h", "");
+        dir.write("sub.h/deep.cpp", "");
+        dir.write("side.h", "");
+        dir.write("side.cpp/notes.txt", "");
     }
 
     testsupport::TempDir dir;

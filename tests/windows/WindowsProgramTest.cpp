@@ -92,9 +92,10 @@ TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
 // output as the generated one.
 TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
     const std::filesystem::path root = HARNESS_ARTIFACT_DRIVE HARNESS_SOURCE_DIR;
+    // The sample is part of the repository: not reading it means the path
+    // from the build to the sources is broken, which must fail.
     const std::string sample = testsupport::readFile(root / "TestInputs.txt");
-    if (sample.empty())
-        GTEST_SKIP() << "no TestInputs.txt at the project root";
+    ASSERT_FALSE(sample.empty()) << "cannot read " << (root / "TestInputs.txt").string();
     std::vector<std::string> lines;
     std::istringstream in(sample);
     for (std::string line; std::getline(in, line);) {
@@ -104,6 +105,7 @@ TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
             break;
         lines.push_back(line);
     }
+    ASSERT_FALSE(lines.empty()) << "the sample holds no case";
     ASSERT_EQ(lines.size() % 2, 0u) << "the sample's last input has no anticipated output";
     std::string blocks;
     for (std::size_t i = 0; i < lines.size(); i += 2)
