@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "tools/DashOptions.h"
 #include "tools/host/ChildRun.h"
 #include "tools/host/InProcessRun.h"
 #include "tools/host/JunitReport.h"
@@ -81,6 +82,7 @@ CLI::Validator numberFrom(double least, bool inclusive, const std::string& what)
 // The parsed command line, or the exit status when there is nothing to run.
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     CLI::App app("testhost");
+    takeDashOptionsOnly(app);
     app.set_help_flag();
     bool help = false;
     std::string factory;

@@ -11,6 +11,7 @@
 
 #include "platform/TextFile.h"
 #include "tokenizer_test/tokenizer.h"
+#include "tools/DashOptions.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ struct Options {
 // The options as CLI11 reads them; the usage text above is the help.
 std::unique_ptr<CLI::App> commandLine(Options& options) {
     auto app = std::make_unique<CLI::App>("tokenize");
+    takeDashOptionsOnly(*app);
     app->set_help_flag();
     app->add_flag("-h,--help", options.help);
     app->add_flag("--count", options.countOnly);

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "tools/DashOptions.h"
 #include "tools/analyze/ExitStatus.h"
 
 namespace analyze {
@@ -81,6 +82,7 @@ OutputFormat formatNamed(const std::string& name) {
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(kDescription, "analyze");
+    takeDashOptionsOnly(app);
     app.footer(kFooter);
     app.get_formatter()->column_width(28);
     Options options;
