@@ -72,47 +72,61 @@ const Tokenizer::ClassTable& Tokenizer::baseClasses() {
 // it before it would skip whitespace or a comment. So it is kept as where it
 // began and cut out when it ends.
 std::string Tokenizer::nextToken() {
-    if (!hasSource_)
-        return std::string();
+    return scanToken() ? tokenText() : std::string();
+}
+
+std::size_t Tokenizer::countTokens() {
+    std::size_t count = 0;
+    while (scanToken())
+        ++count;
+    return count;
+}
+
+// Moves over the next token and leaves its bytes at [tokenBegin_,
+// position_); false when the input has none left.
+bool Tokenizer::scanToken() {
     tokenBegin_ = kNoToken;
+    if (!hasSource_)
+        return false;
     skipWhiteSpace();
     if (isSpecial(lookaheadChar_)) {
         advance();
-        // Built in place: the one-character string is the most common token.
-        std::string token;
-        token.push_back(static_cast<char>(currentChar_));
-        return token;
+        tokenBegin_ = position_ - 1;
+        return true;
     }
-    if (isPlainIdentChar(lookaheadChar_))
-        return identifierToken();
+    if (isPlainIdentChar(lookaheadChar_)) {
+        skipIdentifier();
+        return true;
+    }
     if (isPlain<kPlainPunctuation>(lookaheadChar_)) {
         // What the loop below does over such a run, in one step: each of its
         // bytes joins the token, and none ends it before the last.
         tokenBegin_ = position_;
         moveOver(runLength<kPlainPunctuation>());
         if (isTokenEnd())
-            return tokenText();
+            return true;
     }
     for (;;) {
         if (isEndOfInput())
-            return tokenText();
+            return tokenBegun();
         advance();
         // Only the very first read can find nothing: the source is empty.
         if (currentChar_ == kEndMark)
-            return std::string();
+            return false;
         if (isBeginComment()) {
             // A comment ends the token before it and is read on the next call.
             if (tokenBegun()) {
                 putBack(currentChar_);
-                return tokenText();
+                return true;
             }
             eatComment();
         } else if (isBeginQuote()) {
             if (tokenBegun()) {
                 putBack(currentChar_);
-                return tokenText();
+                return true;
             }
-            return eatQuote();
+            eatQuote();
+            return true;
         } else if (!tokenBegun()) {
             if (isWhiteSpace(currentChar_)) {
                 // Before a token only the line feeds of a run of whitespace
@@ -133,7 +147,7 @@ std::string Tokenizer::nextToken() {
             while (isPlainIdentChar(currentChar_) && isPlainIdentChar(lookaheadChar_))
                 moveOver(runLength<kIdentChar>());
             if (isTokenEnd())
-                return tokenText();
+                return true;
         }
     }
 }
@@ -141,12 +155,11 @@ std::string Tokenizer::nextToken() {
 // What the loop of nextToken does with an identifier character in the
 // lookahead, in one step: no comment, quote, brace or line feed comes up, and
 // the token ends where the run of identifier characters does.
-std::string Tokenizer::identifierToken() {
+void Tokenizer::skipIdentifier() {
     tokenBegin_ = position_;
     do
         moveOver(runLength<kIdentChar>());
     while (isPlainIdentChar(lookaheadChar_));
-    return tokenText();
 }
 
 void Tokenizer::setSpecialMode(std::int32_t mode) {
@@ -378,10 +391,10 @@ bool Tokenizer::isEndQuote() const {
     return closes && nextUnescaped_;
 }
 
-// Called on the opening quote; a string that the input leaves open runs to
-// the end of the input. The escape state is brought up to date on every
-// character before the end test reads it.
-std::string Tokenizer::eatQuote() {
+// Called on the opening quote, which begins the token; a string that the
+// input leaves open runs to the end of the input. The escape state is brought
+// up to date on every character before the end test reads it.
+void Tokenizer::eatQuote() {
     scanState_ = kInQuote;
     singleQuoted_ = currentChar_ == '\'';
     tokenBegin_ = position_ - 1;
@@ -398,7 +411,6 @@ std::string Tokenizer::eatQuote() {
         advance();
     }
     scanState_ = kOutside;
-    return tokenText();
 }
 
 // Bytes that neither close the string nor escape nor count (anything but the

@@ -30,6 +30,10 @@ public:
     // The next token; the empty string at the end of the input and on every
     // call after that.
     std::string nextToken();
+    // Moves over the rest of the input as nextToken would, to its end, without
+    // building the tokens, and returns how many there were. The counters end
+    // where nextToken leaves them; calls after that return 0.
+    std::size_t countTokens();
 
     // 1 selects the base set plus "<>!", any other value the base set alone.
     void setSpecialMode(std::int32_t mode);
@@ -69,7 +73,8 @@ private:
     void moveOver(std::size_t count);
     void advance();
     void skipWhiteSpace();
-    std::string identifierToken();
+    bool scanToken();
+    void skipIdentifier();
     template <unsigned char kClasses>
     std::size_t runLength() const;
     static std::size_t slotIndex(int c) { return static_cast<std::size_t>(c - kNothingRead); }
@@ -93,7 +98,7 @@ private:
     bool isBeginQuote() const;
     void noteEscape();
     bool isEndQuote() const;
-    std::string eatQuote();
+    void eatQuote();
     void skipQuotedRun();
     void useSpecialChars(const std::string& chars);
     void setSpecial(char c, bool special);

@@ -106,10 +106,7 @@ void printTokens(Tokenizer& tokenizer) {
 }
 
 void printCount(Tokenizer& tokenizer) {
-    unsigned long count = 0;
-    while (!tokenizer.nextToken().empty())
-        ++count;
-    std::cout << count << '\n';
+    std::cout << tokenizer.countTokens() << '\n';
 }
 
 std::unique_ptr<Tokenizer> tokenizerFor(const Options& options) {
