@@ -22,6 +22,8 @@ constexpr unsigned char kBlank = 8;  // whitespace other than the line feed
 // Punctuation that neither begins a comment or a quoted string nor counts as
 // a brace, nor is the NUL that ends the bytes held.
 constexpr unsigned char kPlainPunctuation = 16;
+// The line feed and the curly braces: the bytes advance counts.
+constexpr unsigned char kCounted = 32;
 
 std::size_t lineFeedsIn(const char* begin, const char* end) {
     return static_cast<std::size_t>(std::count(begin, end, '\n'));
@@ -63,28 +65,16 @@ const Tokenizer::ClassTable& Tokenizer::baseClasses() {
                 table[slotIndex(c)] = kPlainPunctuation;
         for (const char* c = kBaseSpecialChars; *c != '\0'; ++c)
             table[slotIndex(static_cast<unsigned char>(*c))] |= kSpecial;
+        for (const char c : {'\n', '{', '}'})
+            table[slotIndex(static_cast<unsigned char>(c))] |= kCounted;
         return table;
     }();
     return classes;
 }
 
-// A token is a run of bytes of the source: once it has begun, the loop ends
-// it before it would skip whitespace or a comment. So it is kept as where it
-// began and cut out when it ends.
-std::string Tokenizer::nextToken() {
-    return scanToken() ? tokenText() : std::string();
-}
-
-std::size_t Tokenizer::countTokens() {
-    std::size_t count = 0;
-    while (scanToken())
-        ++count;
-    return count;
-}
-
 // Moves over the next token and leaves its bytes at [tokenBegin_,
 // position_); false when the input has none left.
-bool Tokenizer::scanToken() {
+inline bool Tokenizer::scanToken() {
     tokenBegin_ = kNoToken;
     if (!hasSource_)
         return false;
@@ -150,6 +140,20 @@ bool Tokenizer::scanToken() {
                 return true;
         }
     }
+}
+
+// A token is a run of bytes of the source: once it has begun, the loop ends
+// it before it would skip whitespace or a comment. So it is kept as where it
+// began and cut out when it ends.
+std::string Tokenizer::nextToken() {
+    return scanToken() ? tokenText() : std::string();
+}
+
+std::size_t Tokenizer::countTokens() {
+    std::size_t count = 0;
+    while (scanToken())
+        ++count;
+    return count;
 }
 
 // What the loop of nextToken does with an identifier character in the
@@ -280,14 +284,15 @@ void Tokenizer::advance() {
     shiftWindow();
     assert((oldLookahead == kNothingRead || currentChar_ == oldLookahead) &&
            "the window must move onto the character it looked at");
-    if (currentChar_ == '\n')
+    if ((classOf(currentChar_) & kCounted) != 0)
+        count(currentChar_);
+}
+
+void Tokenizer::count(int c) {
+    if (c == '\n')
         ++lineCount_;
-    if (scanState_ == kOutside) {
-        if (currentChar_ == '{')
-            ++braceLevel_;
-        else if (currentChar_ == '}')
-            --braceLevel_;
-    }
+    else if (scanState_ == kOutside)
+        braceLevel_ += c == '{' ? 1 : -1;
 }
 
 // A line feed in the lookahead is left for nextToken to return as a token.
