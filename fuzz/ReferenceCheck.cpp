@@ -1,6 +1,7 @@
 #include "fuzz/ReferenceCheck.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,17 @@ bool isQuotedString(const std::string& token, const TokenizerSettings& settings)
     return token.front() == '"' || (token.front() == '\'' && settings.expected().singleQuotes());
 }
 
+// Counting the tokens moves over them as taking them does.
+void requireSameCount(const std::string& source, bool sourceIsFile, const TokenizerSettings& settings,
+                      const Tokenizer& drained, std::size_t tokens) {
+    Tokenizer counter(source, sourceIsFile);
+    settings.applyTo(counter);
+    require(counter.countTokens() == tokens, "counting gives as many tokens as taking them");
+    require(counter.lineCount() == drained.lineCount(), "counting counts the same lines");
+    require(counter.braceLevel() == drained.braceLevel(), "counting ends at the same brace level");
+    require(counter.countTokens() == 0, "nothing is left to count after counting");
+}
+
 }  // namespace
 
 void requireAgreement(const std::string& source, bool sourceIsFile, const TokenizerSettings& settings) {
@@ -40,6 +52,7 @@ void requireAgreement(const std::string& source, bool sourceIsFile, const Tokeni
     settings.applyTo(reference);
     const bool countBraces = canCountBraces(settings);
     std::int32_t braces = 0;
+    std::size_t tokens = 0;
     for (int emptyCalls = 0; emptyCalls < kCallsAfterTheEnd;) {
         const std::string token = tokenizer.nextToken();
         require(token == reference.nextToken(), "the reference tokenizer gives the same token");
@@ -47,11 +60,14 @@ void requireAgreement(const std::string& source, bool sourceIsFile, const Tokeni
         require(tokenizer.braceLevel() == reference.braceLevel(), "the reference tokenizer has the same brace level");
         if (token.empty()) {
             ++emptyCalls;
-        } else if (!isQuotedString(token, settings)) {
-            braces += bracesIn(token);
+        } else {
+            ++tokens;
+            if (!isQuotedString(token, settings))
+                braces += bracesIn(token);
         }
         require(!countBraces || tokenizer.braceLevel() == braces, "the brace level counts the braces of the tokens");
     }
+    requireSameCount(source, sourceIsFile, settings, tokenizer, tokens);
 }
 
 }  // namespace fuzz

@@ -185,6 +185,36 @@ std::string counterDifference(const Tokenizer& subject, const ReferenceTokenizer
     return agree(subject, reference, between);
 }
 
+// What countTokens gives, after `taken` tokens of nextToken, against the
+// reference drained the same way: as many tokens, the same counters at the
+// end, and nothing left after.
+::testing::AssertionResult countAgreesOn(const std::string& source, bool sourceIsFile, const Settings& settings,
+                                         std::size_t taken = 0) {
+    Tokenizer subject(source, sourceIsFile);
+    ReferenceTokenizer reference(source, sourceIsFile);
+    for (const Setting& setting : settings) {
+        setting.applyTo(subject);
+        setting.applyTo(reference);
+    }
+    for (std::size_t index = 0; index < taken; ++index) {
+        const std::string token = subject.nextToken();
+        if (token != reference.nextToken())
+            return differ(index, "\"" + printable(token) + "\" before counting");
+    }
+    std::size_t expected = 0;
+    while (!reference.nextToken().empty())
+        ++expected;
+    const std::size_t counted = subject.countTokens();
+    if (counted != expected)
+        return ::testing::AssertionFailure() << "counted " << counted << ", reference " << expected;
+    const std::string counters = counterDifference(subject, reference);
+    if (!counters.empty())
+        return ::testing::AssertionFailure() << "after counting: " << counters;
+    if (subject.countTokens() != 0 || !subject.nextToken().empty())
+        return ::testing::AssertionFailure() << "tokens left after counting";
+    return ::testing::AssertionSuccess();
+}
+
 // The reference must itself follow the rules, or agreeing with it proves
 // nothing: the rules' worked examples and the edge cases that pin down the
 // window, the put-back and the escape flag.
@@ -310,6 +340,27 @@ TEST_P(SetupComparisonTest, RandomFiles) {
     }
 }
 
+TEST_P(SetupComparisonTest, RandomStringsCounted) {
+    RandomSource random(515);
+    for (int input = 0; input < 3000; ++input) {
+        const std::string text = random.text(random.below(60));
+        const std::size_t taken = random.below(4);
+        ASSERT_TRUE(countAgreesOn(text, false, GetParam().settings, taken))
+            << "input " << input << " after " << taken << " tokens: \"" << printable(text) << "\"";
+    }
+}
+
+TEST_P(SetupComparisonTest, RandomFilesCounted) {
+    const testsupport::TempDir dir;
+    RandomSource random(616);
+    for (int input = 0; input < 200; ++input) {
+        const std::string content = random.text(random.below(400));
+        const std::string path = dir.write("random.c", content).string();
+        ASSERT_TRUE(countAgreesOn(path, true, GetParam().settings))
+            << "input " << input << ": \"" << printable(content) << "\"";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, SetupComparisonTest, ::testing::ValuesIn(kSetups), testsupport::caseName<SetupCase>);
 
 // Settings changed between tokens, at random points of the input.
@@ -405,6 +456,12 @@ TEST_F(LargeFileComparisonTest, LongTokensCommentsAndStrings) {
         EXPECT_TRUE(agreeOn(long_, true, setup.settings)) << setup.name;
 }
 
+TEST_F(LargeFileComparisonTest, CountedAcrossBlockBoundaries) {
+    for (const SetupCase& setup : kSetups)
+        EXPECT_TRUE(countAgreesOn(constructs_, true, setup.settings)) << setup.name;
+    EXPECT_TRUE(countAgreesOn(long_, true, {}, 1));
+}
+
 TEST_F(LargeFileComparisonTest, SettingsChangedBetweenTokens) {
     RandomSource changes(5);
     EXPECT_TRUE(agreeOn(constructs_, true, {}, randomChanges(changes, 200)));
@@ -435,6 +492,7 @@ TEST(RealTextComparisonTest, StandardLibraryHeaders) {
     for (const std::string& header : headers) {
         EXPECT_TRUE(agreeOn(header, true, {})) << header;
         EXPECT_TRUE(agreeOn(header, true, {specialMode(1), singleQuotes(false)})) << header;
+        EXPECT_TRUE(countAgreesOn(header, true, {})) << header;
     }
 }
 
