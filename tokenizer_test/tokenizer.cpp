@@ -73,7 +73,8 @@ const Tokenizer::ClassTable& Tokenizer::baseClasses() {
 }
 
 // Moves over the next token and leaves its bytes at [tokenBegin_,
-// position_); false when the input has none left.
+// position_); false when the input has none left. Inline, so that neither
+// caller pays a call per token.
 inline bool Tokenizer::scanToken() {
     tokenBegin_ = kNoToken;
     if (!hasSource_)
@@ -285,10 +286,10 @@ void Tokenizer::advance() {
     assert((oldLookahead == kNothingRead || currentChar_ == oldLookahead) &&
            "the window must move onto the character it looked at");
     if ((classOf(currentChar_) & kCounted) != 0)
-        count(currentChar_);
+        countLineOrBrace(currentChar_);
 }
 
-void Tokenizer::count(int c) {
+void Tokenizer::countLineOrBrace(int c) {
     if (c == '\n')
         ++lineCount_;
     else if (scanState_ == kOutside)

@@ -72,7 +72,7 @@ private:
     void shiftWindow();
     void moveOver(std::size_t count);
     void advance();
-    void count(int c);
+    void countLineOrBrace(int c);
     void skipWhiteSpace();
     bool scanToken();
     void skipIdentifier();
