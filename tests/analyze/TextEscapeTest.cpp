@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tests/support/CaseName.h"
+#include "tools/Utf8.h"
 #include "tools/analyze/DotReport.h"
-#include "tools/analyze/Utf8.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct EscapeCase {
 class ValidUtf8Test : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(ValidUtf8Test, KeepsWellFormedSequencesAndMapsOtherBytes) {
-    EXPECT_EQ(analyze::validUtf8(GetParam().bytes), GetParam().escaped);
+    EXPECT_EQ(utf8::valid(GetParam().bytes), GetParam().escaped);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
+#include "tools/Utf8.h"
 #include "tools/analyze/CycleGroups.h"
 #include "tools/analyze/ExitStatus.h"
-#include "tools/analyze/Utf8.h"
 
 namespace analyze {
 
@@ -98,7 +98,7 @@ std::string dotLabel(const std::string& name) {
     std::string label;
     for (std::size_t at = 0; at < name.size();) {
         const auto byte = static_cast<unsigned char>(name[at]);
-        const std::size_t length = utf8SequenceLength(name, at);
+        const std::size_t length = utf8::sequenceLength(name, at);
         if (length == 0 || byte < 0x20 || byte == 0x7F) {
             label += hexEscape(byte);
             ++at;

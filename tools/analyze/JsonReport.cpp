@@ -3,10 +3,10 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "tools/Utf8.h"
 #include "tools/analyze/CycleGroups.h"
 #include "tools/analyze/DependencyLists.h"
 #include "tools/analyze/ExitStatus.h"
-#include "tools/analyze/Utf8.h"
 
 namespace analyze {
 
@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 constexpr int kIndent = 2;
 
 Json textOf(const std::string& bytes) {
-    return validUtf8(bytes);
+    return utf8::valid(bytes);
 }
 
 Json arrayOf(const Names& names) {
@@ -106,7 +106,7 @@ void writePackages(DocumentWriter& writer, const Analysis& analysis) {
 Json missingOf(const Analysis& analysis) {
     Json missing = Json::object();
     for (const auto& entry : analysis.missing())
-        missing[validUtf8(entry.first)] = arrayOf(entry.second);
+        missing[utf8::valid(entry.first)] = arrayOf(entry.second);
     return missing;
 }
 

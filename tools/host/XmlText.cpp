@@ -1,31 +1,14 @@
 #include "tools/host/XmlText.h"
 
 #include <cstdint>
-#include <optional>
+
+#include "tools/Utf8.h"
 
 namespace host {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0U) == 0x80U;
-}
-
-// The length of the sequence a lead byte starts, with the smallest code
-// point that length may encode (anything less is an overlong form).
-std::optional<std::pair<std::size_t, std::uint32_t>> sequenceOf(unsigned char lead) {
-    if (lead < 0x80U)
-        return std::make_pair(std::size_t{1}, std::uint32_t{0});
-    if ((lead & 0xE0U) == 0xC0U)
-        return std::make_pair(std::size_t{2}, std::uint32_t{0x80});
-    if ((lead & 0xF0U) == 0xE0U)
-        return std::make_pair(std::size_t{3}, std::uint32_t{0x800});
-    if ((lead & 0xF8U) == 0xF0U)
-        return std::make_pair(std::size_t{4}, std::uint32_t{0x10000});
-    return std::nullopt;
-}
 
 bool allowedInXml(std::uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -35,20 +18,8 @@ bool allowedInXml(std::uint32_t c) {
 // The length of the well-formed, allowed character at the start of `bytes`,
 // or 0 when there is none.
 std::size_t validCharacterAt(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    const auto sequence = sequenceOf(lead);
-    if (!sequence || sequence->first > bytes.size())
-        return 0;
-    const auto [length, smallest] = *sequence;
-    const unsigned leadBits = length == 1 ? 0x7FU : 0x7FU >> length;
-    std::uint32_t c = lead & leadBits;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (!isContinuation(byte))
-            return 0;
-        c = (c << 6U) | (byte & 0x3FU);
-    }
-    return c >= smallest && allowedInXml(c) ? length : 0;
+    const std::size_t length = utf8::sequenceLength(bytes, 0);
+    return length != 0 && allowedInXml(utf8::codePointAt(bytes, 0, length)) ? length : 0;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "tools/analyze/Utf8.h"
+#include "tools/Utf8.h"
 
-namespace analyze {
+namespace utf8 {
 
 namespace {
 
@@ -46,7 +46,7 @@ unsigned char byteAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+std::size_t sequenceLength(std::string_view text, std::size_t at) {
     const unsigned char lead = byteAt(text, at);
     const std::size_t length = sequenceLengthFor(lead);
     if (length == 0 || text.size() - at < length)
@@ -62,11 +62,19 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-std::string validUtf8(std::string_view bytes) {
+std::uint32_t codePointAt(std::string_view text, std::size_t at, std::size_t length) {
+    const unsigned leadBits = length == 1 ? 0x7FU : 0x7FU >> length;
+    std::uint32_t codePoint = byteAt(text, at) & leadBits;
+    for (std::size_t next = 1; next < length; ++next)
+        codePoint = (codePoint << 6U) | (byteAt(text, at + next) & 0x3FU);
+    return codePoint;
+}
+
+std::string valid(std::string_view bytes) {
     std::string valid;
     valid.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = utf8SequenceLength(bytes, at);
+        const std::size_t length = sequenceLength(bytes, at);
         if (length != 0) {
             valid.append(bytes.substr(at, length));
             at += length;
@@ -80,4 +88,4 @@ std::string validUtf8(std::string_view bytes) {
     return valid;
 }
 
-}  // namespace analyze
+}  // namespace utf8
