@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
-#include "fuzz/SpecialSetModel.h"
+#include "fuzz/TokenCharSetModel.h"
 
 class Tokenizer;
 
@@ -25,7 +25,7 @@ public:
     void applyTo(Tokenizer& tokenizer) const;
     void applyTo(testsupport::ReferenceTokenizer& reference) const;
     bool isSpecial(char c) const { return expected_.isSpecial(c); }
-    const SpecialSetModel& expected() const { return expected_; }
+    const TokenCharSetModel& expected() const { return expected_; }
 
 private:
     template <typename Target>
@@ -40,7 +40,7 @@ private:
     std::string specialChars_;
     std::vector<bool> quoteSettings_;
     bool quotesFirst_;
-    SpecialSetModel expected_;
+    TokenCharSetModel expected_;
 };
 
 }  // namespace fuzz

@@ -1,4 +1,4 @@
-#include "fuzz/SpecialSetModel.h"
+#include "fuzz/TokenCharSetModel.h"
 
 #include "tokenizer_test/tokenizer.h"
 
@@ -11,24 +11,24 @@ const std::string kModeOneExtras = "<>!";
 
 }  // namespace
 
-SpecialSetModel::SpecialSetModel() {
+TokenCharSetModel::TokenCharSetModel() {
     use(kBaseSet);
 }
 
-void SpecialSetModel::setSpecialMode(std::int32_t mode) {
+void TokenCharSetModel::setSpecialMode(std::int32_t mode) {
     use(mode == 1 ? kModeOneExtras + kBaseSet : kBaseSet);
 }
 
-void SpecialSetModel::setSpecialChars(const std::string& chars) {
+void TokenCharSetModel::setSpecialChars(const std::string& chars) {
     use(chars);
 }
 
-void SpecialSetModel::setSingleQuotes(bool on) {
+void TokenCharSetModel::setSingleQuotes(bool on) {
     singleQuotes_ = on;
     special_['\''] = !on;
 }
 
-void SpecialSetModel::applyTo(Tokenizer& tokenizer) const {
+void TokenCharSetModel::applyTo(Tokenizer& tokenizer) const {
     std::string chars;
     for (std::size_t c = 0; c < special_.size(); ++c) {
         if (special_[c])
@@ -39,7 +39,7 @@ void SpecialSetModel::applyTo(Tokenizer& tokenizer) const {
     tokenizer.setSpecialChars(chars);
 }
 
-void SpecialSetModel::use(const std::string& chars) {
+void TokenCharSetModel::use(const std::string& chars) {
     special_.fill(false);
     for (const char c : chars)
         special_[static_cast<unsigned char>(c)] = true;

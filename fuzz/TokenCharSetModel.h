@@ -8,11 +8,12 @@ class Tokenizer;
 
 namespace fuzz {
 
-// The special set that the setting calls leave, worked out on its own: it
-// takes the same calls as a tokenizer.
-class SpecialSetModel {
+// The characters that are tokens of their own (the special set) after the
+// setting calls, worked out on its own: it takes the same calls as a
+// tokenizer.
+class TokenCharSetModel {
 public:
-    SpecialSetModel();
+    TokenCharSetModel();
 
     void setSpecialMode(std::int32_t mode);
     void setSpecialChars(const std::string& chars);
