@@ -6,16 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/Artifacts.h"
-
 namespace analyzetool {
-
-testsupport::ProcessResult runAnalyze(const std::vector<std::string>& arguments) {
-    std::string command = testsupport::shellQuote(testsupport::artifacts::kAnalyze);
-    for (const std::string& argument : arguments)
-        command += " " + testsupport::shellQuote(argument);
-    return testsupport::runProcess(command);
-}
 
 ProjectFixture::ProjectFixture() {
     write("top.h", "#include \"left.h\"\n#include \"right.h\"\n#include <stdio.h>\n");

@@ -6,13 +6,11 @@
 
 #include "rootline/DependencyAnalyzer.h"
 
+#include "tests/support/Artifacts.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 namespace analyzetool {
-
-// The built `analyze` program run with `arguments`, each quoted for the shell.
-testsupport::ProcessResult runAnalyze(const std::vector<std::string>& arguments);
 
 // The bytes a name that holds a byte outside UTF-8 gets in the fixture.
 inline const std::string kNotUtf8Name = "caf\xe9";

@@ -28,7 +28,7 @@ TEST_P(BadInputTest, ExitsTwoNamingTheCause) {
             argument = project.directory() + argument.substr(3);
         arguments.push_back(argument);
     }
-    const testsupport::ProcessResult result = analyzetool::runAnalyze(arguments);
+    const testsupport::ProcessResult result = testsupport::runProgram(testsupport::artifacts::kAnalyze, arguments);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(GetParam().cause), std::string::npos) << result.err;
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::caseName<BadInputCase>);
 
 TEST(HelpTest, DescribesEveryOptionAndTheExitStatus) {
-    const testsupport::ProcessResult result = analyzetool::runAnalyze({"--help"});
+    const testsupport::ProcessResult result = testsupport::runProgram(testsupport::artifacts::kAnalyze, {"--help"});
     EXPECT_EQ(result.exitCode, 0);
     for (const char* text :
          {"--external", "--repeats", "--cycles", "--why", "--dependents-of", "--format", "Exit status", "\\u00XX"})

@@ -9,17 +9,18 @@
 
 namespace {
 
-using analyzetool::runAnalyze;
+using testsupport::runProgram;
+using testsupport::artifacts::kAnalyze;
 
 class DotOutputTest : public ::testing::Test {
 protected:
     // The SVG that dot makes of the output of analyze with `arguments`.
     std::string rendered(const std::vector<std::string>& arguments, int exitCode) const {
-        const testsupport::ProcessResult result = runAnalyze(arguments);
+        const testsupport::ProcessResult result = runProgram(kAnalyze, arguments);
         EXPECT_EQ(result.exitCode, exitCode) << result.err;
         const testsupport::TempDir work;
         const std::string graph = work.write("graph.dot", result.out).string();
-        const testsupport::ProcessResult svg = testsupport::runProcess("dot -Tsvg " + testsupport::shellQuote(graph));
+        const testsupport::ProcessResult svg = testsupport::runProgram("dot", {"-Tsvg", graph});
         EXPECT_EQ(svg.exitCode, 0) << svg.err;
         EXPECT_EQ(svg.err, "");
         return svg.out;
@@ -63,7 +64,7 @@ TEST_F(DotOutputTest, NamesNeedingEscapesRenderAsThemselves) {
 
 TEST_F(DotOutputTest, IsTheSameTextEverywhere) {
     const testsupport::ScopedWorkingDirectory inParent(project.parent());
-    const testsupport::ProcessResult result = runAnalyze({"--external", "--format", "dot", "project"});
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {"--external", "--format", "dot", "project"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, testsupport::textModeOutput(testsupport::readFile(
                               analyzetool::sourceDirectory("tests/analyze/expected/project.dot"))));

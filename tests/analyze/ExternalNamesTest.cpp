@@ -11,8 +11,9 @@
 
 namespace {
 
-using analyzetool::runAnalyze;
+using testsupport::runProgram;
 using testsupport::textModeOutput;
+using testsupport::artifacts::kAnalyze;
 
 const std::string kSummary = "analyze: 2 header packages and 3 external names\n";
 const std::string kCannotOpen = "Package file could not be opened\n";
@@ -23,7 +24,7 @@ protected:
 };
 
 TEST_F(ExternalNamesTest, ShowsRootsCycleRootsAndDistinctListsAtOnce) {
-    const testsupport::ProcessResult result = runAnalyze({"--external", project.directory()});
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {"--external", project.directory()});
     EXPECT_EQ(result.exitCode, 0);
     // No line about the files that header packages and external names lack.
     EXPECT_EQ(result.err, textModeOutput(kSummary));
@@ -40,7 +41,7 @@ TEST_F(ExternalNamesTest, ShowsRootsCycleRootsAndDistinctListsAtOnce) {
 }
 
 TEST_F(ExternalNamesTest, WithoutTheOptionWhatIsNotAPackageIsMissing) {
-    const testsupport::ProcessResult result = runAnalyze({project.directory()});
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {project.directory()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, textModeOutput("The package whose direct dependency(s) files can not be found in the "
                                          "directory: right\nPackage missing:\nother/thing\n"
@@ -51,7 +52,8 @@ TEST_F(ExternalNamesTest, WithoutTheOptionWhatIsNotAPackageIsMissing) {
 
 // Named packages start the walk: what they do not reach stays out.
 TEST_F(ExternalNamesTest, NamedPackagesStartTheWalk) {
-    const testsupport::ProcessResult result = runAnalyze({"--external", project.directory(), "left", "right"});
+    const testsupport::ProcessResult result =
+        runProgram(kAnalyze, {"--external", project.directory(), "left", "right"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, textModeOutput("analyze: 0 header packages and 1 external names\n"));
     EXPECT_EQ(result.out, textModeOutput("roots:\n  left\n  right\ncycle roots:\n"
@@ -76,7 +78,7 @@ TEST_P(UnreadableFileTest, IsReportedOnce) {
     GetParam().prepare(project);
     std::vector<std::string> arguments{"--external", project.directory()};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    const testsupport::ProcessResult result = runAnalyze(arguments);
+    const testsupport::ProcessResult result = runProgram(kAnalyze, arguments);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, textModeOutput(kCannotOpen + GetParam().summary));
 }

@@ -13,7 +13,8 @@
 namespace {
 
 using analyzetool::asJsonText;
-using analyzetool::runAnalyze;
+using testsupport::runProgram;
+using testsupport::artifacts::kAnalyze;
 using Json = nlohmann::json;
 using Names = std::vector<std::string>;
 
@@ -29,7 +30,7 @@ Names namesIn(const Json& array) {
 }
 
 Json parsedOutput(const std::vector<std::string>& arguments, int exitCode) {
-    const testsupport::ProcessResult result = runAnalyze(arguments);
+    const testsupport::ProcessResult result = runProgram(kAnalyze, arguments);
     EXPECT_EQ(result.exitCode, exitCode) << result.err;
     return Json::parse(result.out);
 }
@@ -99,7 +100,7 @@ TEST_F(JsonOutputTest, SomethingMissingLeavesTheGraphEmpty) {
 // byte outside UTF-8 as \u00e9.
 TEST_F(JsonOutputTest, IsTheSameTextEverywhere) {
     const testsupport::ScopedWorkingDirectory inParent(project.parent());
-    const testsupport::ProcessResult result = runAnalyze({"--external", "--format", "json", "project"});
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {"--external", "--format", "json", "project"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, testsupport::textModeOutput(testsupport::readFile(
                               analyzetool::sourceDirectory("tests/analyze/expected/project.json"))));
@@ -111,7 +112,7 @@ class OwnSourcesTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OwnSourcesTest, JsonHoldsTheAnalyzersResults) {
     const std::string directory = analyzetool::sourceDirectory(GetParam());
-    const testsupport::ProcessResult result = runAnalyze({"--external", "--format", "json", directory});
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {"--external", "--format", "json", directory});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err.find("could not be opened"), std::string::npos) << result.err;
     const Json document = Json::parse(result.out);

@@ -12,15 +12,16 @@
 
 namespace {
 
-using analyzetool::runAnalyze;
+using testsupport::runProgram;
 using testsupport::textModeOutput;
+using testsupport::artifacts::kAnalyze;
 
 class QuestionsTest : public ::testing::Test {
 protected:
     testsupport::ProcessResult ask(const std::vector<std::string>& question) const {
         std::vector<std::string> arguments{"--external", project.directory()};
         arguments.insert(arguments.end(), question.begin(), question.end());
-        return runAnalyze(arguments);
+        return runProgram(kAnalyze, arguments);
     }
 
     analyzetool::ProjectFixture project;
@@ -43,7 +44,7 @@ TEST(CycleSearchTest, FindsACycleThatIncludesAPackageSeenBefore) {
     dir.write("c1.cpp", "");
     dir.write("c2.h", "#include \"c1.h\"\n#include \"base.h\"\n");
     dir.write("c2.cpp", "");
-    const testsupport::ProcessResult result = runAnalyze({"--cycles", dir.path().string()});
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {"--cycles", dir.path().string()});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, textModeOutput("cycle group:\n  c1\n  c2\nshortest cycle: c1 -> c2 -> c1\n"));
 }
@@ -53,7 +54,7 @@ TEST_F(QuestionsTest, DiamondsAloneHaveNoCycles) {
     for (const char* name : {"ring1", "ring2", "ring3", "spur"}) {
         diamond.write(std::string(name) + ".h", "");
     }
-    const testsupport::ProcessResult result = runAnalyze({"--external", diamond.directory(), "--cycles"});
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {"--external", diamond.directory(), "--cycles"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "");
 }
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --why takes exactly two names, so the directory may follow it.
 TEST_F(QuestionsTest, WhyBeforeTheDirectory) {
-    const testsupport::ProcessResult result = runAnalyze({"--why", "top", "bottom", "--external", project.directory()});
+    const testsupport::ProcessResult result =
+        runProgram(kAnalyze, {"--why", "top", "bottom", "--external", project.directory()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, textModeOutput("top -> config -> bottom\n"));
 }

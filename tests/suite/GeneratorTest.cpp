@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HardInputs.h"
 #include "tests/support/LoadedSuite.h"
 #include "tests/support/TempDir.h"
 
@@ -87,6 +88,21 @@ TEST_F(GeneratorTest, UnopenableFileLeavesTheListsAsTheyWere) {
         EXPECT_EQ(inputs, Lines{"kept"}) << path;
         EXPECT_EQ(anticipated, Lines{}) << path;
     }
+}
+
+// A line of 100 MB is one input, kept whole.
+TEST(HugeLineTest, GeneratorKeepsTheLineWhole) {
+    testsupport::TempDir dir;
+    const std::string path = dir.write("huge.txt", testsupport::hugeLine("", 'y', "")).string();
+    testsupport::LoadedSuite suite;
+    const auto generator = suite.createGenerator();
+    ASSERT_NE(generator, nullptr);
+    Lines inputs;
+    Lines anticipated;
+    generator->generate(inputs, anticipated, path);
+    ASSERT_EQ(inputs.size(), 1U);
+    EXPECT_EQ(inputs[0].size(), testsupport::kHugeLine);
+    EXPECT_EQ(anticipated, Lines{});
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ bool isCompleteObjectConstructor(const std::string& symbol) {
 }  // namespace
 
 std::string exportTableDifference(const std::string& library, const std::string& listedNames) {
-    const auto nm = runProcess("nm -D --defined-only " + shellQuote(library));
+    const auto nm = runProgram("nm", {"-D", "--defined-only", library});
     if (nm.exitCode != 0)
         return "nm failed on " + library + ": " + nm.err;
     SymbolSet defined;

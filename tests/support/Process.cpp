@@ -68,4 +68,11 @@ ProcessResult runProcess(const std::string& commandLine) {
     return result;
 }
 
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string commandLine = shellQuote(program);
+    for (const std::string& argument : arguments)
+        commandLine += " " + shellQuote(argument);
+    return runProcess(commandLine);
+}
+
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -12,7 +13,12 @@ struct ProcessResult {
 
 // Runs `commandLine` through the system's shell, with standard output and
 // standard error captured byte for byte.
+// For what only a shell does: redirections and pipes. A program with
+// arguments alone is run with runProgram.
 ProcessResult runProcess(const std::string& commandLine);
+
+// Runs `program` with `arguments`, each passed as one, as runProcess does.
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments = {});
 
 // What a program that writes `text` to a text-mode standard output leaves
 // in the captured output: on Windows the C runtime writes each "\n" as

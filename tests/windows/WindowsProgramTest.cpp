@@ -22,18 +22,12 @@
 namespace {
 
 using testsupport::resultBlock;
-using testsupport::runProcess;
-using testsupport::shellQuote;
+using testsupport::runProgram;
 using testsupport::textModeOutput;
 namespace artifacts = testsupport::artifacts;
 
-// testhost.exe with `arguments`, started in the current working directory.
-testsupport::ProcessResult runTesthost(const std::string& arguments) {
-    return runProcess(shellQuote(artifacts::kTesthost) + " " + arguments);
-}
-
 TEST(PilotrunOnWindowsTest, EndsItsLineWithCrLf) {
-    const auto result = runProcess(shellQuote(artifacts::kPilotrun));
+    const auto result = runProgram(artifacts::kPilotrun);
     EXPECT_EQ(result.exitCode, 0);
     // "hello\n" on Linux; the text-mode stdout writes the line end as CR LF.
     EXPECT_EQ(result.out, "hello\r\n");
@@ -64,7 +58,7 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
         dir.write("TestInputs.txt", GetParam().fileBytes);
     dir.write("work/.keep", "");
     const testsupport::ScopedWorkingDirectory inWork(dir.path() / "work");
-    const auto result = runTesthost(shellQuote(artifacts::kTestPlugin));
+    const auto result = runProgram(artifacts::kTesthost, {artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
     EXPECT_EQ(result.out, textModeOutput(GetParam().blocks));
     EXPECT_EQ(result.err, "");
@@ -81,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::caseName<InputFileCase>);
 
 TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
-    const auto result = runTesthost("--factory createTest " + shellQuote(artifacts::kRootlinePlugin));
+    const auto result = runProgram(artifacts::kTesthost, {"--factory", "createTest", artifacts::kRootlinePlugin});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.out, textModeOutput("0 passed, 1 failed\n"));
     EXPECT_EQ(result.err, "");
@@ -113,7 +107,7 @@ TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
     blocks += std::to_string(lines.size() / 2) + " passed, 0 failed\n";
 
     const testsupport::ScopedWorkingDirectory belowRoot(root / "tests");
-    const auto result = runTesthost(shellQuote(artifacts::kTestPlugin));
+    const auto result = runProgram(artifacts::kTesthost, {artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(result.out, textModeOutput(blocks));
 }

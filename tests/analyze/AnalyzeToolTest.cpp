@@ -1,0 +1,139 @@
+// The analyze program as a user runs it over a directory of packages,
+// also of packages that are not text and of a directory that is none.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/HardInputs.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::runProgram;
+using testsupport::artifacts::kAnalyze;
+
+class AnalyzeToolTest : public ::testing::Test {
+protected:
+    // top includes mid, mid includes low; half.h has no .cpp, so it is no
+    // package unless named. The directories sub.h and side.cpp are no files:
+    // sub.cpp and side.h have no partner, and the packages inside sub.h
+    // belong to another directory.
+    AnalyzeToolTest() {
+        dir.write("top.h", "#include \"mid.h\"\n");
+        dir.write("top.cpp", "#include \"top.h\"\n#include <vector>\n");
+        dir.write("mid.h", "#include \"low.h\"\n");
+        dir.write("mid.cpp", "");
+        dir.write("low.h", "");
+        dir.write("low.cpp", "");
+        dir.write("half.h", "");
+        dir.write("sub.cpp", "");
+        dir.write("sub.h/deep.h", "");
+        dir.write("sub.h/deep.cpp", "");
+        dir.write("side.h", "");
+        dir.write("side.cpp/notes.txt", "");
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(AnalyzeToolTest, PrintsRootsCycleRootsAndEveryList) {
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {dir.path().string()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  top\ncycle roots:\n"
+                                                      "direct dependencies of low:\n"
+                                                      "dependencies of low:\n"
+                                                      "direct dependencies of mid:\n  low\n"
+                                                      "dependencies of mid:\n  low\n"
+                                                      "direct dependencies of top:\n  mid\n"
+                                                      "dependencies of top:\n  low\n  mid\n"));
+    EXPECT_EQ(result.err, "");
+}
+
+// A package given by name analyzes that one alone: what it includes is
+// then no package, and the report says so.
+TEST_F(AnalyzeToolTest, GivenPackageAloneReportsWhatItIncludes) {
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {dir.path().string(), "top"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, testsupport::textModeOutput(
+                              "The package whose direct dependency(s) files can not be found in the directory: top\n"
+                              "Package missing:\nmid\n"));
+}
+
+TEST_F(AnalyzeToolTest, EmptyDirectoryHasNoPackages) {
+    const testsupport::TempDir empty;
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {empty.path().string()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\ncycle roots:\n"));
+}
+
+// A ladder of eight layers of two packages, each including both packages
+// of the layer below: the lists of the top two layers hold 254 and 126
+// names, with one copy per include path, the next 62.
+std::string includeLine(const std::string& package) {
+    return "#include \"" + package + ".h\"\n";
+}
+
+TEST(AnalyzeLadderTest, ListsTooLongAreLeftOutAndTheOthersPrinted) {
+    testsupport::TempDir dir;
+    const int layers = 8;
+    for (int layer = 0; layer < layers; ++layer) {
+        const std::string below = std::to_string(layer + 1);
+        const std::string header = layer + 1 < layers ? includeLine("a" + below) + includeLine("b" + below) : "";
+        for (const char* side : {"a", "b"}) {
+            const std::string name = side + std::to_string(layer);
+            dir.write(name + ".h", header);
+            dir.write(name + ".cpp", "");
+        }
+    }
+    const testsupport::ProcessResult result =
+        runProgram(kAnalyze, {"--repeats", "--max-list-length", "100", dir.path().string()});
+    EXPECT_EQ(result.exitCode, 2);
+    std::string expectedErrors;
+    for (const char* package : {"a0", "a1", "b0", "b1"}) {
+        const bool top = package[1] == '0';
+        expectedErrors += std::string("analyze: the dependency list of package \"") + package + "\" would hold " +
+                          (top ? "254" : "126") + " names, more than the 100 a list may hold; left out\n";
+    }
+    EXPECT_EQ(result.err, testsupport::textModeOutput(expectedErrors));
+    std::string headings;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0)
+            headings += line + "\n";
+    }
+    EXPECT_EQ(headings, testsupport::textModeOutput("roots:\ncycle roots:\n"
+                                                    "dependencies of a2:\ndependencies of a3:\ndependencies of a4:\n"
+                                                    "dependencies of a5:\ndependencies of a6:\ndependencies of a7:\n"
+                                                    "dependencies of b2:\ndependencies of b3:\ndependencies of b4:\n"
+                                                    "dependencies of b5:\ndependencies of b6:\ndependencies of b7:\n"));
+}
+
+TEST(BinaryFileTest, AnalyzeProgramTakesBinaryPackagesForPackagesWithoutIncludes) {
+    testsupport::TempDir dir;
+    dir.write("blob.h", testsupport::randomBytes(4096));
+    dir.write("blob.cpp", std::string("\0\xff\0", 3));
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {dir.path().string()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, testsupport::textModeOutput(
+                              "roots:\n  blob\ncycle roots:\ndirect dependencies of blob:\ndependencies of blob:\n"));
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(DirectoryForFileTest, AnalyzeProgramRefusesAFileForTheDirectory) {
+    const testsupport::TempDir dir;
+    const std::string file = dir.write("package.h", "").string();
+    for (const std::string& directory : {file, (dir.path() / "absent").string(), std::string()}) {
+        const testsupport::ProcessResult result = runProgram(kAnalyze, {directory});
+        EXPECT_EQ(result.exitCode, 2) << directory;
+        EXPECT_EQ(result.out, "") << directory;
+        // The system's own words for the cause follow.
+        EXPECT_EQ(result.err.rfind("analyze: can't read directory " + directory + ": ", 0), 0U) << result.err;
+    }
+}
+
+}  // namespace

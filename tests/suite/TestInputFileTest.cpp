@@ -1,0 +1,95 @@
+// Test input files a user may get wrong, run through the built plug-in as a
+// host runs it: each must give a clear verdict and exactly its result blocks,
+// which testhost follows with its count of the cases.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Process.h"
+#include "tests/support/ResultBlock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::resultBlock;
+
+constexpr int kAllPassed = 0;
+constexpr int kSomeFailed = 1;
+
+// The built plug-in `test` run by the built testhost from a directory
+// below its test input file, as a user runs it.
+class TestInputRun {
+public:
+    // With a test input file holding `content`.
+    testsupport::ProcessResult run(const std::string& content) {
+        dir_.write("TestInputs.txt", content);
+        return runTesthost();
+    }
+
+    // With a directory where the test input file should be.
+    testsupport::ProcessResult runWithDirectoryInstead() {
+        std::filesystem::create_directories(dir_.path() / "TestInputs.txt");
+        return runTesthost();
+    }
+
+private:
+    testsupport::ProcessResult runTesthost() {
+        const std::filesystem::path below = dir_.path() / "work";
+        std::filesystem::create_directories(below);
+        return testsupport::runProgram(testsupport::artifacts::kTesthost,
+                                       {"--workdir", below.string(), testsupport::artifacts::kTestPlugin});
+    }
+
+    testsupport::TempDir dir_;
+};
+
+struct TestInputCase {
+    const char* name;
+    std::string content;
+    int exitCode;
+    std::string output;
+};
+
+class TestInputFileTest : public ::testing::TestWithParam<TestInputCase> {};
+
+TEST_P(TestInputFileTest, GivesThisVerdictAndTheseBlocks) {
+    TestInputRun run;
+    const testsupport::ProcessResult result = run.run(GetParam().content);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_EQ(result.out, testsupport::textModeOutput(GetParam().output));
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HardInputs, TestInputFileTest,
+                         ::testing::Values(
+                             // No case at all fails without a word.
+                             TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed, "0 passed, 1 failed\n"},
+                             TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed, "0 passed, 1 failed\n"},
+                             // " @" is data: here an input that has no anticipated output.
+                             TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
+                                           resultBlock(true, "a b", "ab", "ab") + resultBlock(false, " @", "@", "") +
+                                               "1 passed, 1 failed\n"},
+                             // Without line feeds the whole file is one line: one input, nothing
+                             // anticipated for it. The carriage returns separate its tokens.
+                             TestInputCase{"CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
+                                           resultBlock(false, "a b\rab\r@\r", "abab@", "") + "0 passed, 1 failed\n"},
+                             // 0xFF and NUL are bytes like others, in the input and in the file.
+                             TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
+                                           resultBlock(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
+                                                       std::string("x\xff\0y", 4)) +
+                                               "1 passed, 0 failed\n"}),
+                         testsupport::caseName<TestInputCase>);
+
+TEST(TestInputFileTest, DirectoryInsteadOfTheFileIsNoCases) {
+    TestInputRun run;
+    const testsupport::ProcessResult result = run.runWithDirectoryInstead();
+    EXPECT_EQ(result.exitCode, kSomeFailed);
+    EXPECT_EQ(result.out, testsupport::textModeOutput("0 passed, 1 failed\n"));
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Runs the built tokenize program as a user would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::textModeOutput;
+using Arguments = std::vector<std::string>;
+
+testsupport::ProcessResult tokenize(const Arguments& arguments) {
+    return testsupport::runProgram(testsupport::artifacts::kTokenize, arguments);
+}
+
+// The arguments as a message shows them.
+std::string joined(const Arguments& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
+}
+
+class TokenizeToolTest : public ::testing::Test {
+protected:
+    std::string sourceFile(const std::string& content) { return dir.write("source.c", content).string(); }
+
+    testsupport::TempDir dir;
+};
+
+// Text with line feeds, quotes and control bytes goes through a file: no
+// shell passes all of them on unchanged.
+TEST_F(TokenizeToolTest, PrintsOneEscapedTokenALine) {
+    const struct {
+        std::string text;
+        std::string out;
+    } cases[] = {
+        {"f(a, b);", "f\n(\na\n,\nb\n)\n;\n"},
+        {"a\nb", "a\n\\n\nb\n"},
+        {"s = \"x\ty\\n\";", "s\n=\n\"x\\ty\\\\n\"\n;\n"},
+        {"a /* gone */ \x01\x7f", "a\n\\x01\\x7f\n"},
+        {"x = 1;\r\n// done\r\n", "x\n=\n1\n;\n\\n\n"},
+        {"it's", "it\n's\n"},
+        {"\"a\rb\vc\fd\"", "\"a\\rb\\vc\\fd\"\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = tokenize({sourceFile(c.text)});
+        EXPECT_EQ(result.exitCode, 0) << c.text << ": " << result.err;
+        EXPECT_EQ(result.out, textModeOutput(c.out)) << c.text;
+        EXPECT_EQ(result.err, "") << c.text;
+    }
+}
+
+TEST_F(TokenizeToolTest, TokenizesTextGivenOnTheCommandLine) {
+    const struct {
+        Arguments options;
+        std::string out;
+    } cases[] = {
+        {{"-e", "int main() { return 0; }"}, "int\nmain\n(\n)\n{\nreturn\n0\n;\n}\n"},
+        {{"--count", "-e", "int main() { return 0; }"}, "9\n"},
+        {{"-e", "a", "--count"}, "1\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = tokenize(c.options);
+        EXPECT_EQ(result.exitCode, 0) << joined(c.options) << ": " << result.err;
+        EXPECT_EQ(result.out, textModeOutput(c.out)) << joined(c.options);
+    }
+}
+
+TEST_F(TokenizeToolTest, CountsTheTokensOfAFile) {
+    const auto result = tokenize({"--count", sourceFile("x = 1;\n// done\n\"a b\"\n")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, textModeOutput("7\n"));
+}
+
+TEST_F(TokenizeToolTest, UnopenableFileExitsTwoWithAMessage) {
+    const std::string path = (dir.path() / "absent.c").string();
+    const auto result = tokenize({path});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + "\n"));
+}
+
+TEST_F(TokenizeToolTest, WrongArgumentsExitTwoWithUsage) {
+    const Arguments wrong[] = {{}, {"-e"}, {"--bogus", "x"}, {"a", "b"}, {"-e", "x", "y"}};
+    for (const Arguments& arguments : wrong) {
+        const auto result = tokenize(arguments);
+        EXPECT_EQ(result.exitCode, 2) << joined(arguments);
+        EXPECT_EQ(result.out, "") << joined(arguments);
+        EXPECT_NE(result.err.find("usage: tokenize"), std::string::npos) << joined(arguments);
+    }
+}
+
+// A directory named like a file is no file to read.
+TEST(DirectoryForFileTest, TokenizeProgramExitsTwoWithTheMessage) {
+    const testsupport::TempDir dir;
+    const std::string path = (dir.path() / "package.h").string();
+    std::filesystem::create_directories(path);
+    const auto result = tokenize({path});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + "\n"));
+}
+
+}  // namespace
