@@ -6,9 +6,11 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/install-deps.sh "${FORMAT_PACKAGES[@]}"
 
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
-if ! clang-format --dry-run --Werror "${sources[@]}" 2>"${TMPDIR:-/tmp}/format.log"; then
-  grep -o '^[^:]*:[0-9]*' "${TMPDIR:-/tmp}/format.log" | sort -u
+if ! clang-format --dry-run --Werror "${sources[@]}" 2>"$log"; then
+  grep -o '^[^:]*:[0-9]*' "$log" | sort -u
   echo "these lines differ from .clang-format; run: clang-format -i FILE..."
   exit 1
 fi

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: check-static.sh BUILD_DIR}
 source scripts/packages.sh
-scripts/install-deps.sh "${STATIC_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+scripts/install-deps.sh "${STATIC_PACKAGES[@]}"
 
 # The project's own folders, as .clang-tidy's header filter names them.
 folders=$(sed -n "s|^HeaderFilterRegex: '\.\*/\(([^)]*)\)/.*|\1|p" .clang-tidy)

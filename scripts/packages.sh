@@ -4,10 +4,15 @@ HEADER_LIBRARY_PACKAGES=(libcli11-dev nlohmann-json3-dev)
 # dpkg-dev: dpkg-shlibdeps, with which cpack finds the Debian package's dependencies.
 BUILD_PACKAGES=(cmake ninja-build g++ clang binutils dpkg-dev libgtest-dev libbenchmark-dev libpugixml-dev libxml2-utils
   graphviz "${HEADER_LIBRARY_PACKAGES[@]}")
-# The MinGW-w64 cross build and Wine; GoogleTest as sources, built for the target.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
+# The MinGW-w64 cross build, GoogleTest as sources built for the target; and
+# Wine, which runs its tests.
+WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   "${HEADER_LIBRARY_PACKAGES[@]}")
-FUZZ_PACKAGES=(libclang-rt-14-dev)
+WINDOWS_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64)
+# The fuzz build's compiler and its sanitizer and libFuzzer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FORMAT_PACKAGES=(clang-format git)
-STATIC_PACKAGES=(clang-tidy cppcheck)
+# The static check configures the fuzz and the Windows builds for their
+# compile commands, and builds and runs neither.
+STATIC_PACKAGES=(clang-tidy cppcheck "${FUZZ_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}")
 MEMORY_PACKAGES=(time)

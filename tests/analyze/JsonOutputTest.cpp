@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/analyze/AnalyzeProgram.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -128,6 +129,6 @@ TEST_P(OwnSourcesTest, JsonHoldsTheAnalyzersResults) {
     expectTheAnalyzersResults(document, directory, names);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, OwnSourcesTest, ::testing::Values("rootline", "platform"));
+INSTANTIATE_TEST_SUITE_P(Folders, OwnSourcesTest, ::testing::Values("rootline", "platform"), testsupport::ownName);
 
 }  // namespace

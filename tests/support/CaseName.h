@@ -12,4 +12,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
+// Names each instance of a table of names after the name itself.
+inline std::string ownName(const ::testing::TestParamInfo<const char*>& info) {
+    return info.param;
+}
+
 }  // namespace testsupport
