@@ -6,11 +6,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/PluginExports.cmake)
 # else. CLASSES and COPY_ASSIGNMENTS say what it exports (see
 # harness_plugin_exports); the list is kept on the target as the property
 # HARNESS_EXPORTS for the tests that check it. The caller links the
-# interface members the plug-in carries.
+# interface members the plug-in carries (interface_members,
+# interfaces/CMakeLists.txt).
 #
-# The installed TestHarness package ships this file with PluginExports.cmake
-# and the version script, so a plug-in built against the package is built
-# exactly as the project's own.
+# The installed TestHarness package ships this file with PluginExports.cmake,
+# so a plug-in built against the package is built exactly as the project's
+# own. Why the export list alone decides what a plug-in exports: see
+# PluginExports.cmake.
 function(harness_plugin target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME" "SOURCES;CLASSES;COPY_ASSIGNMENTS")
   add_library(${target} SHARED ${ARG_SOURCES})
@@ -19,16 +21,11 @@ function(harness_plugin target)
   harness_plugin_exports(exports CLASSES ${ARG_CLASSES} COPY_ASSIGNMENTS ${ARG_COPY_ASSIGNMENTS})
   set_target_properties(${target} PROPERTIES HARNESS_EXPORTS "${exports}")
   if(WIN32)
-    # test.dll and Rootline1.dll, without MinGW's "lib" prefix. The
-    # module-definition file names every export (see PluginExport.h).
+    # test.dll and Rootline1.dll, without MinGW's "lib" prefix.
     set_target_properties(${target} PROPERTIES PREFIX "")
     harness_module_definition(${target} ${exports})
   else()
-    # Visibility hides our own code; the version script also hides the
-    # standard-library template instances the compiler marks as default.
-    set(map ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/plugin-exports.map)
-    target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+    harness_version_script(${target} ${exports})
   endif()
   target_link_libraries(${target} PRIVATE TestHarness::interfaces)
 endfunction()

@@ -1,8 +1,17 @@
 # What a test plug-in exports, as decorated names: the Itanium C++ ABI's
 # mangling, which g++ and clang++ use on Linux and MinGW-w64 uses on Windows.
-# A plug-in's list is stated once, where harness_plugin defines it; the
-# Windows link (a module-definition file made from it) and both export-table
-# tests read that one list.
+# A plug-in's list is stated once, where harness_plugin defines it; the link
+# (a module-definition file on Windows, a version script elsewhere) and both
+# export-table tests read that one list.
+#
+# Why the list decides: a host is promised the interface classes and their
+# factories, and nothing else of a plug-in may leak into its export table.
+# The compiler alone does not keep that promise. On ELF systems
+# -fvisibility=hidden hides our own code, but the standard-library template
+# instances a library uses stay marked default; the version script hides
+# them. In a DLL, dllexport would also export the type information of every
+# class a library merely touches, and never the type names; the
+# module-definition file names each export instead.
 
 # _harness_source_name(out identifier): the identifier as one component of a
 # nested name, its length first ("ITest" -> "5ITest").
@@ -82,4 +91,23 @@ function(harness_module_definition target)
   set(definition ${CMAKE_CURRENT_BINARY_DIR}/${name}-exports.def)
   file(CONFIGURE OUTPUT ${definition} CONTENT "${lines}" @ONLY)
   target_sources(${target} PRIVATE ${definition})
+endfunction()
+
+# harness_version_script(target exports...): writes the ELF library's
+# version script into the build tree and links the target with it: the
+# names global, everything else local.
+function(harness_version_script target)
+  get_target_property(name ${target} OUTPUT_NAME)
+  set(lines "/* lib${name}.so exports exactly these names; made by PluginExports.cmake. */\n{\n")
+  if(ARGN)
+    string(APPEND lines "  global:\n")
+    foreach(symbol IN LISTS ARGN)
+      string(APPEND lines "    ${symbol};\n")
+    endforeach()
+  endif()
+  string(APPEND lines "  local:\n    *;\n};\n")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}-exports.map)
+  file(CONFIGURE OUTPUT ${script} CONTENT "${lines}" @ONLY)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()

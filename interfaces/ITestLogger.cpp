@@ -1,7 +1,8 @@
 #include "interfaces/ITestLogger.h"
 
-// Defined out of line so that the library that compiles this file carries
-// the members (and, with the destructor, the virtual table) for its hosts.
+// Out of line: each plug-in compiles this file to carry the members (and,
+// with the destructor, the virtual table) for its hosts; why, see
+// interface_members in interfaces/CMakeLists.txt.
 ITestLogger::ITestLogger() = default;
 
 ITestLogger::ITestLogger(const ITestLogger&) = default;
