@@ -131,4 +131,20 @@ TEST_P(OwnSourcesTest, JsonHoldsTheAnalyzersResults) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, OwnSourcesTest, ::testing::Values("rootline", "platform"), testsupport::ownName);
 
+// An overlong four-byte form is no UTF-8: its bytes are bad bytes like any
+// other, each written as \u00XX, and the document is whole.
+TEST(OverlongNameTest, JsonTakesEachOfItsBytesForABadByte) {
+    const testsupport::TempDir dir;
+    dir.write("user.h", "#include \"x\xf0\x80\x80\xaf.h\"\n");
+    dir.write("user.cpp", "");
+    const testsupport::ProcessResult result =
+        runProgram(kAnalyze, {"--external", "--format", "json", dir.path().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("terminate"), std::string::npos) << result.err;
+    const Json document = Json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << result.out;
+    EXPECT_EQ(namesIn(document["external"]), Names{"x\xc3\xb0\xc2\x80\xc2\x80\xc2\xaf"});
+    EXPECT_NE(result.out.find("\"x\\u00f0\\u0080\\u0080\\u00af\""), std::string::npos) << result.out;
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"cutAtTheEnd", "\xE2\x82", kReplacement + kReplacement},
         TextCase{"overlongSlash", "\xC0\xAF", kReplacement + kReplacement},
         TextCase{"overlongThreeBytes", "\xE0\x80\xAF", kReplacement + kReplacement + kReplacement},
+        TextCase{"overlongFourBytes", "\xF0\x80\x80\xAF", kReplacement + kReplacement + kReplacement + kReplacement},
         TextCase{"surrogate", "\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
         TextCase{"noncharacterFFFE", "\xEF\xBF\xBE", kReplacement + kReplacement + kReplacement},
         TextCase{"beyond10FFFF", "\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
