@@ -33,8 +33,10 @@ for program in "${programs[@]}"; do
   results="$build/$name-smoke.json"
   rm -f "$results"
   echo "--- $name: ${chosen[*]}"
+  status=0
   "$program" --benchmark_filter="$filter" --benchmark_min_time=0.001 \
-    --benchmark_out="$results" --benchmark_out_format=json
+    --benchmark_out="$results" --benchmark_out_format=json || status=$?
+  [ "$status" -eq 0 ] || { echo "$name exited $status"; exit 1; }
   if grep -q '"error_occurred": true' "$results"; then
     awk -F'"' '$2 == "name" { benchmark = $4 } $2 == "error_message" { print benchmark ": " $4 }' "$results"
     echo "$name: a benchmark reported an error (results: $results)"

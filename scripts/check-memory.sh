@@ -27,51 +27,7 @@ readonly SLACK=$((16 * MiB))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-# measure EXPECTED COMMAND...: runs COMMAND (through sh -c, so that it may
-# redirect) and sets `peak` to its peak resident set size in bytes. A run that
-# fails, writes to standard error or whose output lacks EXPECTED is reported
-# with what it printed, and `peak` is then 0.
-peak=0
-measure() {
-  local expected=$1
-  shift
-  peak=0
-  if ! /usr/bin/time -v -o "$work/time.log" sh -c "$*" >"$work/out" 2>"$work/err"; then
-    fail "$* exited non-zero"
-    cat "$work/err" "$work/time.log"
-    return
-  fi
-  if [ -s "$work/err" ]; then
-    fail "$* wrote to standard error:"
-    cat "$work/err"
-    return
-  fi
-  if [[ "$(cat "$work/out")" != *"$expected"* ]]; then
-    fail "$* did not print: $expected"
-    head -c 2000 "$work/out"
-    return
-  fi
-  peak=$(($(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.log") * 1024))
-}
-
-# check NAME LIMIT: the peak of the last measure against LIMIT.
-check() {
-  local verdict=ok
-  if [ "$peak" -eq 0 ]; then
-    verdict="FAILED (no measurement)"
-    failures=$((failures + 1))
-  elif [ "$peak" -gt "$2" ]; then
-    verdict=FAILED
-    failures=$((failures + 1))
-  fi
-  printf '%-56s peak %5d MiB, limit %5d MiB: %s\n' "$1" $((peak / MiB)) $(($2 / MiB)) "$verdict"
-}
+source scripts/memory-measure.sh
 
 # repeat FILE SIZE LINE...: FILE of exactly SIZE bytes, the lines repeated.
 repeat() {
