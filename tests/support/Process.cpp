@@ -75,4 +75,11 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     return runProcess(commandLine);
 }
 
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
+}
+
 }  // namespace testsupport

@@ -20,6 +20,9 @@ ProcessResult runProcess(const std::string& commandLine);
 // Runs `program` with `arguments`, each passed as one, as runProcess does.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments = {});
 
+// `arguments` separated by spaces, as a test's message shows them.
+std::string joined(const std::vector<std::string>& arguments);
+
 // What a program that writes `text` to a text-mode standard output leaves
 // in the captured output: on Windows the C runtime writes each "\n" as
 // "\r\n", elsewhere the bytes pass unchanged.

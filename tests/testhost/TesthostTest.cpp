@@ -13,18 +13,11 @@ namespace {
 
 using testsupport::ProcessResult;
 using Arguments = std::vector<std::string>;
+using testsupport::joined;
 namespace artifacts = testsupport::artifacts;
 
 ProcessResult testhost(const Arguments& arguments) {
     return testsupport::runProgram(artifacts::kTesthost, arguments);
-}
-
-// The arguments as a message shows them.
-std::string joined(const Arguments& arguments) {
-    std::string text;
-    for (const std::string& argument : arguments)
-        text += (text.empty() ? "" : " ") + argument;
-    return text;
 }
 
 size_t countOf(const std::string& text, const std::string& part) {

@@ -14,17 +14,10 @@ namespace {
 
 using testsupport::textModeOutput;
 using Arguments = std::vector<std::string>;
+using testsupport::joined;
 
 testsupport::ProcessResult tokenize(const Arguments& arguments) {
     return testsupport::runProgram(testsupport::artifacts::kTokenize, arguments);
-}
-
-// The arguments as a message shows them.
-std::string joined(const Arguments& arguments) {
-    std::string text;
-    for (const std::string& argument : arguments)
-        text += (text.empty() ? "" : " ") + argument;
-    return text;
 }
 
 class TokenizeToolTest : public ::testing::Test {
