@@ -13,10 +13,8 @@
 #include "platform/ChildProcess.h"
 #include "tools/DashOptions.h"
 #include "tools/host/ChildRun.h"
-#include "tools/host/InProcessRun.h"
 #include "tools/host/JunitReport.h"
 #include "tools/host/TestReport.h"
-#include "tools/host/XmlWriter.h"
 
 namespace {
 
@@ -124,26 +122,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-int exitStatusOf(const host::Verdict& verdict) {
-    switch (verdict.kind) {
-    case host::Verdict::Kind::Passed: return kAllPassed;
-    case host::Verdict::Kind::CannotLoad: return kCannotLoad;
-    case host::Verdict::Kind::Failed:
-    case host::Verdict::Kind::Threw: return kSomeFailed;
-    }
-    return kSomeFailed;
-}
-
 // The child's part: one library, run here, its verdict left for the parent.
 int runHere(Options options) {
-    platform::reportCrashesThroughExitStatus();
     options.request.library = options.libraries.front();
-    const host::Verdict verdict = host::runInThisProcess(options.request);
-    if (!host::writeVerdict(options.verdictFile, verdict)) {
-        std::cerr << "testhost: cannot write " << options.verdictFile << "\n";
-        return kCannotLoad;
-    }
-    return exitStatusOf(verdict);
+    return host::runHereAndLeaveVerdict(options.request, options.verdictFile);
 }
 
 // A run that ended in a way its own output does not show is named on

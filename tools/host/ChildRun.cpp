@@ -1,15 +1,167 @@
 #include "tools/host/ChildRun.h"
 
+#include <array>
+#include <chrono>
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "interfaces/FactorySymbol.h"
+#include "interfaces/ITest.h"
 #include "platform/ChildProcess.h"
-#include "tools/host/Verdict.h"
+#include "platform/SharedLibrary.h"
 
 namespace host {
 
 namespace {
+
+// What the child says about the library once the test is deleted. A child
+// that ends without leaving one did not finish.
+struct Verdict {
+    enum class Kind { Passed, Failed, CannotLoad, Threw };
+    Kind kind = Kind::Failed;
+    // Why it failed, could not load or what it threw; one line.
+    std::string message;
+};
+
+const std::array<std::pair<Verdict::Kind, const char*>, 4> kVerdictWords{{{Verdict::Kind::Passed, "passed"},
+                                                                          {Verdict::Kind::Failed, "failed"},
+                                                                          {Verdict::Kind::CannotLoad, "cannot-load"},
+                                                                          {Verdict::Kind::Threw, "threw"}}};
+
+// Ends the file, so that a verdict cut short by a crash is not taken whole.
+constexpr const char* kVerdictEnd = "end";
+
+// A message on one line, since the file is read line by line.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
+
+bool writeVerdict(const std::filesystem::path& path, const Verdict& verdict) {
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& [kind, word] : kVerdictWords) {
+        if (kind == verdict.kind)
+            out << word << "\n" << oneLine(verdict.message) << "\n" << kVerdictEnd << "\n";
+    }
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// The verdict in `path`, or nothing when there is none (or not a whole one).
+std::optional<Verdict> readVerdict(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string word;
+    Verdict verdict;
+    std::string end;
+    if (!std::getline(in, word) || !std::getline(in, verdict.message) || !std::getline(in, end) || end != kVerdictEnd)
+        return std::nullopt;
+    for (const auto& [kind, known] : kVerdictWords) {
+        if (word == known) {
+            verdict.kind = kind;
+            return verdict;
+        }
+    }
+    return std::nullopt;
+}
+
+// The child's side.
+
+using Factory = ITest* (*)();
+
+Verdict cannotLoad(const std::string& message) {
+    std::cerr << "testhost: " << message << "\n";
+    return {Verdict::Kind::CannotLoad, message};
+}
+
+std::vector<std::string> factoryNames(const RunRequest& request) {
+    if (request.factory)
+        return {*request.factory};
+    return {"create", "createTest"};
+}
+
+Factory findFactory(platform::SharedLibrary& library, const RunRequest& request, std::string& missing) {
+    const std::vector<std::string> names = factoryNames(request);
+    for (const std::string& name : names) {
+        if (auto function = library.function(factorySymbol("ITest", name)))
+            return reinterpret_cast<Factory>(function);
+    }
+    missing = request.library + " has no factory";
+    for (const std::string& name : names)
+        missing += " ITest::" + name + " (" + factorySymbol("ITest", name) + ")";
+    missing += ": " + library.error();
+    return nullptr;
+}
+
+Verdict runRepeatedly(Factory factory, long repeat) {
+    const std::unique_ptr<ITest> test(factory());
+    long failedRuns = 0;
+    for (long i = 0; i < repeat; ++i) {
+        if (!test->run())
+            ++failedRuns;
+    }
+    if (failedRuns == 0)
+        return {Verdict::Kind::Passed, ""};
+    if (repeat == 1)
+        return {Verdict::Kind::Failed, "run() returned false"};
+    return {Verdict::Kind::Failed,
+            "run() returned false in " + std::to_string(failedRuns) + " of " + std::to_string(repeat) + " runs"};
+}
+
+Verdict runInThisProcess(const RunRequest& request) {
+    // The library is named relative to where testhost was started, not to
+    // the working directory the test wants.
+    const std::string libraryPath = std::filesystem::absolute(request.library).string();
+    if (request.workdir) {
+        std::error_code error;
+        std::filesystem::current_path(*request.workdir, error);
+        if (error)
+            return cannotLoad("cannot change to " + *request.workdir + ": " + error.message());
+    }
+    platform::SharedLibrary library(libraryPath);
+    if (!library.isLoaded())
+        return cannotLoad("cannot load " + request.library + ": " + library.error());
+    std::string missing;
+    const Factory factory = findFactory(library, request, missing);
+    if (factory == nullptr)
+        return cannotLoad(missing);
+    try {
+        Verdict verdict = runRepeatedly(factory, request.repeat);
+        std::cout.flush();
+        return verdict;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        return {Verdict::Kind::Threw, error.what()};
+    } catch (...) {
+        std::cout.flush();
+        return {Verdict::Kind::Threw, "an exception that is no std::exception"};
+    }
+}
+
+constexpr int kChildPassed = 0;
+constexpr int kChildFailed = 1;
+constexpr int kChildCannotLoad = 2;
+
+int exitStatusOf(const Verdict& verdict) {
+    switch (verdict.kind) {
+    case Verdict::Kind::Passed: return kChildPassed;
+    case Verdict::Kind::CannotLoad: return kChildCannotLoad;
+    case Verdict::Kind::Failed:
+    case Verdict::Kind::Threw: return kChildFailed;
+    }
+    return kChildFailed;
+}
+
+// The parent's side.
 
 using Kind = LibraryOutcome::Kind;
 
@@ -65,8 +217,8 @@ std::optional<std::chrono::milliseconds> millisecondsOf(std::optional<double> se
     return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
 }
 
-}  // namespace
-
+// The command-line arguments that make a child run `request` and leave its
+// verdict in `verdictFile`.
 std::vector<std::string> childArguments(const RunRequest& request, const std::string& verdictFile) {
     std::vector<std::string> arguments{kRunHereOption, kVerdictFileOption, verdictFile, "--repeat",
                                        std::to_string(request.repeat)};
@@ -76,6 +228,18 @@ std::vector<std::string> childArguments(const RunRequest& request, const std::st
         arguments.insert(arguments.end(), {"--workdir", *request.workdir});
     arguments.push_back(request.library);
     return arguments;
+}
+
+}  // namespace
+
+int runHereAndLeaveVerdict(const RunRequest& request, const std::string& verdictFile) {
+    platform::reportCrashesThroughExitStatus();
+    const Verdict verdict = runInThisProcess(request);
+    if (!writeVerdict(verdictFile, verdict)) {
+        std::cerr << "testhost: cannot write " << verdictFile << "\n";
+        return kChildCannotLoad;
+    }
+    return exitStatusOf(verdict);
 }
 
 LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds, std::ostream& echo) {
