@@ -35,7 +35,7 @@ TEST_F(DirectoryForFileTest, TokenizeProgramExitsTwoWithTheMessage) {
     const testsupport::ProcessResult result = hardening::runTokenize(path);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, testsupport::textModeOutput("tokenize: can't open " + path + "\n"));
+    EXPECT_EQ(result.err, testsupport::textModeOutput("tokenize: can't open " + path + ": Is a directory\n"));
 }
 
 TEST_F(DirectoryForFileTest, ScannerReportsAndLeavesTheListAlone) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/support/Artifacts.h"
 #include "tests/support/Process.h"
@@ -75,16 +77,32 @@ TEST_F(TokenizeToolTest, UnopenableFileExitsTwoWithAMessage) {
     const auto result = tokenize(shellQuote(path));
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + "\n"));
+    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + ": No such file or directory\n"));
 }
 
-TEST_F(TokenizeToolTest, WrongArgumentsExitTwoWithUsage) {
-    for (const char* arguments : {"", "-e", "--bogus x", "a b", "-e x y"}) {
+TEST_F(TokenizeToolTest, WrongArgumentsExitTwoWithOneLineNamingTheFault) {
+    const std::pair<const char*, const char*> cases[] = {{"", "no FILE and no -e TEXT given"},
+                                                         {"-e", "-e needs a value"},
+                                                         {"--bogus x", "unknown argument --bogus"},
+                                                         {"a b", "unknown argument b"},
+                                                         {"-e x y", "-e and FILE cannot be given together"},
+                                                         {"--help x", "--help takes no other argument"}};
+    for (const auto& [arguments, sentence] : cases) {
         const auto result = tokenize(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_EQ(result.out, "") << arguments;
-        EXPECT_NE(result.err.find("usage: tokenize"), std::string::npos) << arguments;
+        EXPECT_EQ(result.err, textModeOutput("tokenize: " + std::string(sentence) + " (see tokenize --help)\n"))
+            << arguments;
     }
+}
+
+TEST_F(TokenizeToolTest, HelpFitsEightyColumns) {
+    const auto result = tokenize("--help");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("usage: tokenize", 0), 0u) << result.out;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), textModeOutput("\n").size() + 79) << line;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace {
 struct Verdict {
     enum class Kind { Passed, Failed, CannotLoad, Threw };
     Kind kind = Kind::Failed;
-    // Why it failed, could not load or what it threw; one line.
+    // Why it failed, could not load or what it threw.
     std::string message;
 };
 
@@ -36,42 +37,45 @@ const std::array<std::pair<Verdict::Kind, const char*>, 4> kVerdictWords{{{Verdi
                                                                           {Verdict::Kind::Threw, "threw"}}};
 
 // Ends the file, so that a verdict cut short by a crash is not taken whole.
-constexpr const char* kVerdictEnd = "end";
+constexpr std::string_view kVerdictEnd = "\nend\n";
 
-// A message on one line, since the file is read line by line.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return text;
-}
-
+// The file: the kind's word and the message's length on a line each, then
+// the message's bytes as they are (a message may hold any byte, line feeds
+// too) and the end mark.
 bool writeVerdict(const std::filesystem::path& path, const Verdict& verdict) {
     std::ofstream out(path, std::ios::binary);
     for (const auto& [kind, word] : kVerdictWords) {
         if (kind == verdict.kind)
-            out << word << "\n" << oneLine(verdict.message) << "\n" << kVerdictEnd << "\n";
+            out << word << "\n" << verdict.message.size() << "\n" << verdict.message << kVerdictEnd;
     }
     out.close();
     return static_cast<bool>(out);
+}
+
+std::optional<Verdict::Kind> verdictKindOf(const std::string& word) {
+    for (const auto& [kind, known] : kVerdictWords) {
+        if (word == known)
+            return kind;
+    }
+    return std::nullopt;
 }
 
 // The verdict in `path`, or nothing when there is none (or not a whole one).
 std::optional<Verdict> readVerdict(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string word;
-    Verdict verdict;
-    std::string end;
-    if (!std::getline(in, word) || !std::getline(in, verdict.message) || !std::getline(in, end) || end != kVerdictEnd)
+    std::size_t length = 0;
+    std::error_code unknownSize;
+    if (!std::getline(in, word) || !(in >> length) || in.get() != '\n' ||
+        length > std::filesystem::file_size(path, unknownSize))
         return std::nullopt;
-    for (const auto& [kind, known] : kVerdictWords) {
-        if (word == known) {
-            verdict.kind = kind;
-            return verdict;
-        }
-    }
-    return std::nullopt;
+    const std::optional<Verdict::Kind> kind = verdictKindOf(word);
+    std::string rest(length + kVerdictEnd.size() + 1, '\0');
+    in.read(rest.data(), static_cast<std::streamsize>(rest.size()));
+    const auto read = static_cast<std::size_t>(in.gcount());
+    if (!kind || read != length + kVerdictEnd.size() || rest.compare(length, kVerdictEnd.size(), kVerdictEnd) != 0)
+        return std::nullopt;
+    return Verdict{*kind, rest.substr(0, length)};
 }
 
 // The child's side.
@@ -96,8 +100,8 @@ Factory findFactory(platform::SharedLibrary& library, const RunRequest& request,
             return reinterpret_cast<Factory>(function);
     }
     missing = request.library + " has no factory";
-    for (const std::string& name : names)
-        missing += " ITest::" + name + " (" + factorySymbol("ITest", name) + ")";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        missing += (i == 0 ? " ITest::" : " or ITest::") + names[i] + " (" + factorySymbol("ITest", names[i]) + ")";
     missing += ": " + library.error();
     return nullptr;
 }
@@ -170,7 +174,7 @@ std::filesystem::path freshVerdictPath() {
     std::random_device random;
     std::ostringstream name;
     name << "testhost-" << std::hex << random() << random() << ".verdict";
-    return std::filesystem::temp_directory_path() / name.str();
+    return platform::temporaryDirectory() / name.str();
 }
 
 std::string secondsText(double seconds) {
@@ -217,6 +221,13 @@ std::optional<std::chrono::milliseconds> millisecondsOf(std::optional<double> se
     return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
 }
 
+platform::OutputSink keptAndPassedOn(std::string& kept, const platform::OutputSink& echo) {
+    return [&kept, &echo](const char* data, std::size_t size) {
+        kept.append(data, size);
+        echo(data, size);
+    };
+}
+
 // The command-line arguments that make a child run `request` and leave its
 // verdict in `verdictFile`.
 std::vector<std::string> childArguments(const RunRequest& request, const std::string& verdictFile) {
@@ -234,6 +245,7 @@ std::vector<std::string> childArguments(const RunRequest& request, const std::st
 
 int runHereAndLeaveVerdict(const RunRequest& request, const std::string& verdictFile) {
     platform::reportCrashesThroughExitStatus();
+    platform::passStandardOutputOnAsItComes();
     const Verdict verdict = runInThisProcess(request);
     if (!writeVerdict(verdictFile, verdict)) {
         std::cerr << "testhost: cannot write " << verdictFile << "\n";
@@ -242,18 +254,15 @@ int runHereAndLeaveVerdict(const RunRequest& request, const std::string& verdict
     return exitStatusOf(verdict);
 }
 
-LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds, std::ostream& echo) {
+LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds,
+                                 const platform::ChildOutputs& echo) {
     LibraryOutcome outcome;
     outcome.library = request.library;
     const std::filesystem::path verdictFile = freshVerdictPath();
     const auto started = std::chrono::steady_clock::now();
-    const platform::ChildExit exit =
-        platform::runChildProcess(platform::currentExecutable(), childArguments(request, verdictFile.string()),
-                                  millisecondsOf(timeoutSeconds), [&](const char* data, std::size_t size) {
-                                      outcome.output.append(data, size);
-                                      echo.write(data, static_cast<std::streamsize>(size));
-                                      echo.flush();
-                                  });
+    const platform::ChildExit exit = platform::runChildProcess(
+        platform::currentExecutable(), childArguments(request, verdictFile.string()), millisecondsOf(timeoutSeconds),
+        {keptAndPassedOn(outcome.output, echo.output), keptAndPassedOn(outcome.errorOutput, echo.error)});
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     judge(outcome, exit, readVerdict(verdictFile), timeoutSeconds);
     std::error_code ignored;

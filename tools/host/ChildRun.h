@@ -1,8 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
+
+#include "platform/ChildProcess.h"
 
 // The run of one library in a child process of its own: the parent starts
 // testhost again with hidden options, the child loads the library and runs
@@ -28,8 +29,9 @@ struct LibraryOutcome {
     // What went wrong, for the user: "crashed: SIGSEGV", "exited with 3
     // before finishing", "run() returned false", ...
     std::string message;
-    // Everything the child wrote to its standard output.
+    // Everything the child wrote to its standard output and its standard error.
     std::string output;
+    std::string errorOutput;
     double seconds = 0;
 };
 
@@ -39,9 +41,10 @@ inline constexpr const char* kVerdictFileOption = "--verdict-file";
 
 // The parent's side: runs `request` in a child process of this program,
 // started with the hidden options and ended when `timeoutSeconds` pass. The
-// child's standard output goes to `echo` as it arrives and is kept in the
-// outcome.
-LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds, std::ostream& echo);
+// child's standard output and standard error go to `echo` as they arrive and
+// are kept in the outcome.
+LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds,
+                                 const platform::ChildOutputs& echo);
 
 // The child's side: loads the library, creates its test through the ITest
 // factory, calls run() `repeat` times and deletes the test, all in this

@@ -111,6 +111,13 @@ XmlElement withCounts(const std::string& name, const std::string& title, const C
                           {"time", secondsText(counts.seconds)}});
 }
 
+// An element holding a process's output as character data.
+XmlElement textElement(const std::string& name, const std::string& output) {
+    XmlElement result = element(name, {});
+    result.text = xmlText(withLineFeeds(output));
+    return result;
+}
+
 XmlElement caseElement(const TestCase& testCase, const std::string& suiteName) {
     XmlElement result = element("testcase", {{"name", testCase.name},
                                              {"classname", suiteName},
@@ -122,11 +129,8 @@ XmlElement caseElement(const TestCase& testCase, const std::string& suiteName) {
         problem.text = xmlText(withLineFeeds(testCase.details));
         result.children.push_back(std::move(problem));
     }
-    if (!testCase.output.empty()) {
-        XmlElement output = element("system-out", {});
-        output.text = xmlText(withLineFeeds(testCase.output));
-        result.children.push_back(std::move(output));
-    }
+    if (!testCase.output.empty())
+        result.children.push_back(textElement("system-out", testCase.output));
     return result;
 }
 
@@ -174,6 +178,8 @@ XmlElement junitDocument(const std::vector<TestSuite>& suites) {
         XmlElement suiteElement = withCounts("testsuite", suite.name, counts);
         for (const TestCase& testCase : suite.cases)
             suiteElement.children.push_back(caseElement(testCase, suite.name));
+        if (!suite.errorOutput.empty())
+            suiteElement.children.push_back(textElement("system-err", suite.errorOutput));
         children.push_back(std::move(suiteElement));
     }
     XmlElement root = withCounts("testsuites", "testhost", total);

@@ -87,11 +87,13 @@ TestCase::Result resultOf(Kind kind) {
     return TestCase::Result::Error;
 }
 
-// A run whose blocks all passed but whose test failed, or that ended before
-// finishing, needs a case of its own to show that.
+// The blocks are the cases; the run needs a case of its own only when it
+// did not pass and no failed block shows that already: a run that returned
+// false after blocks that all passed, or one that crashed, threw, timed out
+// or ended early. A run that passed adds nothing, whatever its blocks say.
 bool blocksTellTheVerdict(const std::vector<ResultBlock>& blocks, Kind kind) {
     const bool allPassed = std::all_of(blocks.begin(), blocks.end(), [](const ResultBlock& b) { return b.passed; });
-    return kind == Kind::Passed ? allPassed : kind == Kind::Failed && !allPassed;
+    return kind == Kind::Passed || (kind == Kind::Failed && !allPassed);
 }
 
 TestCase runCase(const LibraryOutcome& outcome, bool withOutput) {
@@ -126,6 +128,7 @@ TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd) {
     TestSuite suite;
     suite.name = outcome.library;
     suite.seconds = outcome.seconds;
+    suite.errorOutput = outcome.errorOutput;
     const auto blocks = parseResultBlocks(outcome.output, lineEnd);
     if (blocks) {
         for (const ResultBlock& block : *blocks)

@@ -45,6 +45,8 @@ struct TestSuite {
     std::string name;
     double seconds = 0;
     std::vector<TestCase> cases;
+    // What the library's process wrote to its standard error.
+    std::string errorOutput;
 };
 
 // The cases of a library's run: one per result block when the output
