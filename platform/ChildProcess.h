@@ -55,9 +55,10 @@ void reportCrashesThroughExitStatus();
 // most a partial line. Call before anything is written.
 void passStandardOutputOnAsItComes();
 
-// From now on standard output passes bytes unchanged (no line-end
-// translation), so a child's output can be handed on as it came.
-void makeStandardOutputBinary();
+// From now on standard output and standard error pass bytes unchanged (no
+// line-end translation), so a child's output can be handed on as it came;
+// a line of this process's own then ends with consoleLineEnd().
+void makeStandardStreamsBinary();
 
 // What "\n" becomes on a text-mode standard output: "\r\n" on Windows.
 const char* consoleLineEnd();

@@ -327,7 +327,7 @@ void passStandardOutputOnAsItComes() {
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
-void makeStandardOutputBinary() {
+void makeStandardStreamsBinary() {
     // POSIX streams never translate line ends.
 }
 

@@ -266,9 +266,11 @@ void passStandardOutputOnAsItComes() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
-void makeStandardOutputBinary() {
+void makeStandardStreamsBinary() {
     std::fflush(stdout);
+    std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 const char* consoleLineEnd() {

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -147,28 +149,38 @@ std::string problemLine(const host::LibraryOutcome& outcome) {
     using Kind = host::LibraryOutcome::Kind;
     if (outcome.kind == Kind::Passed || outcome.kind == Kind::Failed || outcome.kind == Kind::CannotLoad)
         return "";
-    return "testhost: " + outcome.library + " " + outcome.message + "\n";
+    return "testhost: " + outcome.library + " " + outcome.message + platform::consoleLineEnd();
+}
+
+// The line for a JUnit file that cannot be written, with the system's
+// reason, read from errno right after the failure.
+std::string cannotWrite(const std::string& path) {
+    const int error = errno;
+    return "testhost: cannot write the JUnit file " + path + ": " + std::strerror(error != 0 ? error : EIO) +
+           platform::consoleLineEnd();
 }
 
 bool writeJunit(std::ofstream& out, const std::string& path, const std::vector<host::TestSuite>& suites) {
+    errno = 0;
     host::writeXml(out, host::junitDocument(suites));
     out.close();
     if (!out)
-        std::cerr << "testhost: cannot write the JUnit file " << path << "\n";
+        std::cerr << cannotWrite(path);
     return static_cast<bool>(out);
 }
 
 // The parent's part: every library in a child process of its own.
 int runAll(const Options& options) {
+    platform::makeStandardStreamsBinary();
     std::ofstream junit;
     if (options.junitFile) {
+        errno = 0;
         junit.open(*options.junitFile, std::ios::binary);
         if (!junit) {
-            std::cerr << "testhost: cannot write the JUnit file " << *options.junitFile << "\n";
+            std::cerr << cannotWrite(*options.junitFile);
             return kCannotLoad;
         }
     }
-    platform::makeStandardOutputBinary();
     std::vector<host::RunRequest> requests;
     for (const std::string& library : options.libraries) {
         requests.push_back(options.request);

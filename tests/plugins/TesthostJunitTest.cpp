@@ -162,7 +162,9 @@ TEST(TesthostJunitTest, AFileThatCannotBeWrittenExitsTwoBeforeRunning) {
     const auto result = runTesthost({"--junit", junit, fixtures::kPassing});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("cannot write the JUnit file " + junit), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("cannot write the JUnit file " + junit + ": No such file or directory"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace
