@@ -52,7 +52,8 @@ void reportCrashesThroughExitStatus();
 // From now on what this process writes to standard output through the C
 // runtime leaves it at the end of every line at the latest (on Windows,
 // whose run time has no line buffering, at once), so that a crash loses at
-// most a partial line. Call before anything is written.
+// most a partial line; standard error is not buffered at all (Windows's run
+// time buffers it when it is a pipe). Call before anything is written.
 void passStandardOutputOnAsItComes();
 
 // From now on standard output and standard error pass bytes unchanged (no

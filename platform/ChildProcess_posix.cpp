@@ -325,6 +325,7 @@ void reportCrashesThroughExitStatus() {
 
 void passStandardOutputOnAsItComes() {
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 void makeStandardStreamsBinary() {

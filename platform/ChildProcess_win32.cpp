@@ -264,6 +264,7 @@ void reportCrashesThroughExitStatus() {
 
 void passStandardOutputOnAsItComes() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 void makeStandardStreamsBinary() {

@@ -143,13 +143,22 @@ int runHere(Options options) {
     return host::runHereAndLeaveVerdict(options.request, options.verdictFile);
 }
 
+// `text` with each line feed as the console writes it, for the streams
+// made binary.
+std::string consoleLines(const std::string& text) {
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? std::string(platform::consoleLineEnd()) : std::string(1, c);
+    return lines;
+}
+
 // A run that ended in a way its own output does not show is named on
 // standard error; a load failure the child has named already.
 std::string problemLine(const host::LibraryOutcome& outcome) {
     using Kind = host::LibraryOutcome::Kind;
     if (outcome.kind == Kind::Passed || outcome.kind == Kind::Failed || outcome.kind == Kind::CannotLoad)
         return "";
-    return "testhost: " + outcome.library + " " + outcome.message + platform::consoleLineEnd();
+    return consoleLines("testhost: " + outcome.library + " " + outcome.message + "\n");
 }
 
 // The line for a JUnit file that cannot be written, with the system's
