@@ -1,7 +1,9 @@
 #include "tools/host/ChildRun.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -247,8 +249,11 @@ int runHereAndLeaveVerdict(const RunRequest& request, const std::string& verdict
     platform::reportCrashesThroughExitStatus();
     platform::passStandardOutputOnAsItComes();
     const Verdict verdict = runInThisProcess(request);
+    errno = 0;
     if (!writeVerdict(verdictFile, verdict)) {
-        std::cerr << "testhost: cannot write " << verdictFile << "\n";
+        const int error = errno;
+        std::cerr << "testhost: cannot write " << verdictFile << ": " << std::strerror(error != 0 ? error : EIO)
+                  << "\n";
         return kChildCannotLoad;
     }
     return exitStatusOf(verdict);
