@@ -22,6 +22,7 @@ inline const char* const kSleeping = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_SLEE
 #if !defined(_WIN32)
 inline const char* const kBackground = HARNESS_FIXTURE_BACKGROUND;
 inline const char* const kStubborn = HARNESS_FIXTURE_STUBBORN;
+inline const char* const kFactoryless = HARNESS_FIXTURE_FACTORYLESS;
 #endif
 
 // What testhost reports for the crashing fixture's write through null.

@@ -220,6 +220,16 @@ TEST_P(TesthostStopTest, EndsTheChildAndWhatItStarted) {
 INSTANTIATE_TEST_SUITE_P(Signals, TesthostStopTest, ::testing::Values("TERM", "HUP"),
                          [](const ::testing::TestParamInfo<const char*>& signal) { return std::string(signal.param); });
 
+TEST(TesthostChildTest, ALibraryWithoutEitherFactoryIsNamedWithBoth) {
+    const auto result = runTesthost({fixtures::kFactoryless});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(std::string(fixtures::kFactoryless) +
+                              " has no factory ITest::create (_ZN5ITest6createEv) or ITest::createTest "
+                              "(_ZN5ITest10createTestEv): "),
+              std::string::npos)
+        << result.err;
+}
+
 TEST(TesthostChildTest, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn) {
     const auto result = testsupport::runProcess("TMPDIR=/no/such/folder " + shellQuote(artifacts::kTesthost) + " " +
                                                 shellQuote(fixtures::kPassing));
