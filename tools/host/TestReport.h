@@ -51,7 +51,8 @@ struct TestSuite {
 
 // The cases of a library's run: one per result block when the output
 // consists of them (lines ended by `lineEnd`), and one for the run itself
-// when there are none or the blocks do not tell how the run ended.
+// when there are none, or when the run did not pass and no failed block
+// shows that.
 TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd);
 
 struct Summary {
