@@ -23,15 +23,48 @@ function(testharness_add_plugin target)
   harness_plugin(${target} OUTPUT_NAME ${target} SOURCES ${ARG_SOURCES} CLASSES ITest::${ARG_FACTORY})
   target_link_libraries(${target} PRIVATE TestHarness::itest)
   set_target_properties(${target} PROPERTIES TESTHARNESS_FACTORY ${ARG_FACTORY})
+  _testharness_check_factory(${target} ${ARG_FACTORY})
 endfunction()
 
-# testharness_add_test(NAME name PLUGIN target [FACTORY name] [WORKDIR dir]):
+# A plug-in whose sources do not define its factory fails to build, naming
+# it. A DLL fails by itself: its module-definition file exports the factory,
+# which the linker must find. An ELF library links with the name undefined,
+# so a small program that calls the factory is linked against it; its link
+# fails with "undefined reference to `ITest::FACTORY()'" under a target
+# named <target>_defines_ITest_<FACTORY>.
+function(_testharness_check_factory target factory)
+  if(WIN32)
+    return()
+  endif()
+  set(check ${target}_defines_ITest_${factory})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${check}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT [==[
+// Made by testharness_add_plugin(@target@): it links only when the plug-in's
+// sources define the factory ITest::@factory@ that it exports.
+#include "interfaces/ITest.h"
+
+int main() {
+    ITest* (*volatile factory)() = &ITest::@factory@;
+    return factory == nullptr ? 1 : 0;
+}
+]==] @ONLY)
+  add_executable(${check} ${source})
+  target_link_libraries(${check} PRIVATE ${target} TestHarness::interfaces)
+endfunction()
+
+# testharness_add_test(NAME name PLUGIN target [FACTORY name] [WORKDIR dir]
+#                      [TIMEOUT seconds] [LABELS labels...] [ENVIRONMENT VAR=value...]):
 # a test that runs the installed testhost on the plug-in `target`: it
 # passes when the plug-in's test does. FACTORY defaults to the one the
 # plug-in was declared with; a relative WORKDIR is taken from the current
-# source folder.
+# source folder. A run still going after TIMEOUT seconds (default 60) is
+# ended by testhost, which reports it as timed out; ctest's own limit comes
+# 30 s later, for a testhost that cannot end. LABELS and ENVIRONMENT become
+# the test's ctest properties; the plug-in's process inherits the
+# environment.
+set(TESTHARNESS_DEFAULT_TIMEOUT 60)
 function(testharness_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;PLUGIN;FACTORY;WORKDIR" "")
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;PLUGIN;FACTORY;WORKDIR;TIMEOUT" "LABELS;ENVIRONMENT")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -44,10 +77,16 @@ function(testharness_add_test)
   if(NOT TARGET TestHarness::testhost)
     message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): the package has no TestHarness::testhost")
   endif()
+  if(NOT DEFINED ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${TESTHARNESS_DEFAULT_TIMEOUT})
+  endif()
+  if(NOT ARG_TIMEOUT MATCHES "^[0-9]+$" OR ARG_TIMEOUT EQUAL 0)
+    message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): TIMEOUT is a whole number of seconds above 0, not '${ARG_TIMEOUT}'")
+  endif()
   if(NOT ARG_FACTORY)
     get_target_property(ARG_FACTORY ${ARG_PLUGIN} TESTHARNESS_FACTORY)
   endif()
-  set(options "")
+  set(options --timeout ${ARG_TIMEOUT})
   if(ARG_FACTORY)
     list(APPEND options --factory ${ARG_FACTORY})
   endif()
@@ -56,4 +95,12 @@ function(testharness_add_test)
     list(APPEND options --workdir ${ARG_WORKDIR})
   endif()
   add_test(NAME ${ARG_NAME} COMMAND TestHarness::testhost ${options} $<TARGET_FILE:${ARG_PLUGIN}>)
+  math(EXPR ctest_timeout "${ARG_TIMEOUT} + 30")
+  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ctest_timeout})
+  if(ARG_LABELS)
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,15 +21,26 @@ struct ChildExit {
     std::string cause;
 };
 
-// Receives a child's standard output in pieces, as it arrives.
+// Receives a child's output in pieces, as it arrives.
 using OutputSink = std::function<void(const char* data, std::size_t size)>;
 
-// Runs `program` with `arguments` and waits for it to end. Its standard output
-// goes through a pipe to `sink`, its standard error is this process's, its
-// standard input the null device. A child still running when `timeout` has
-// passed is ended and reported as TimedOut.
+// Where a child's standard output and standard error go.
+struct ChildOutputs {
+    OutputSink output;
+    OutputSink error;
+};
+
+// Runs `program` with `arguments` and waits for it to end. Its standard
+// output and standard error go through pipes to `outputs` as they arrive,
+// its standard input is the null device. The child runs in a group of its
+// own (a process group on Linux, a job object on Windows): once it has
+// ended, or is still running when `timeout` has passed (TimedOut), it and
+// everything it started are ended, and so are they when this process is
+// stopped (SIGTERM, SIGHUP or SIGINT on Linux; on Windows when this process
+// ends in any way). What is waited for is the child itself, not the end of
+// its pipes, which a process it started may hold.
 ChildExit runChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                          std::optional<std::chrono::milliseconds> timeout, const OutputSink& sink);
+                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs);
 
 // The path of the program this process runs, to start another of it.
 std::string currentExecutable();
@@ -37,11 +49,23 @@ std::string currentExecutable();
 // status: no debugger and no error dialog on Windows.
 void reportCrashesThroughExitStatus();
 
-// From now on standard output passes bytes unchanged (no line-end
-// translation), so a child's output can be handed on as it came.
-void makeStandardOutputBinary();
+// From now on what this process writes to standard output through the C
+// runtime leaves it at the end of every line at the latest (on Windows,
+// whose run time has no line buffering, at once), so that a crash loses at
+// most a partial line; standard error is not buffered at all (Windows's run
+// time buffers it when it is a pipe). Call before anything is written.
+void passStandardOutputOnAsItComes();
+
+// From now on standard output and standard error pass bytes unchanged (no
+// line-end translation), so a child's output can be handed on as it came;
+// a line of this process's own then ends with consoleLineEnd().
+void makeStandardStreamsBinary();
 
 // What "\n" becomes on a text-mode standard output: "\r\n" on Windows.
 const char* consoleLineEnd();
+
+// The folder for temporary files: the one the environment names (TMPDIR,
+// TMP, TEMP) when it exists, otherwise the system's own.
+std::filesystem::path temporaryDirectory();
 
 }  // namespace platform

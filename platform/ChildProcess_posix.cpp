@@ -1,15 +1,19 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <thread>
+#include <mutex>
 
 #include "platform/ChildProcess.h"
 
@@ -20,7 +24,115 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Deadline = std::optional<Clock::time_point>;
+// The time a child may run until; the clock's end for no limit.
+using Deadline = Clock::time_point;
+
+// How often a quiet child is looked at to see whether it has ended.
+constexpr int kLookAgainMilliseconds = 10;
+
+// The signals that stop testhost, on which the children's groups are ended too.
+constexpr std::array<int, 3> kStopSignals{SIGTERM, SIGHUP, SIGINT};
+
+// The process groups of the children running now, for the signal handler,
+// which can only read memory that needs no lock.
+std::array<std::atomic<pid_t>, 1024> liveGroups{};
+
+void endLiveGroupsAndStop(int signal) {
+    for (std::atomic<pid_t>& group : liveGroups) {
+        const pid_t id = group.load();
+        if (id > 0)
+            kill(-id, SIGKILL);
+    }
+    // Then stop as the signal would have stopped this process.
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void endChildrenWhenStopped() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        for (const int signal : kStopSignals) {
+            struct sigaction current {};
+            sigaction(signal, nullptr, &current);
+            // A signal ignored from the start (nohup) stays ignored.
+            if (current.sa_handler == SIG_IGN)
+                continue;
+            struct sigaction handler {};
+            handler.sa_handler = endLiveGroupsAndStop;
+            sigemptyset(&handler.sa_mask);
+            sigaction(signal, &handler, nullptr);
+        }
+    });
+}
+
+// A child's group in `liveGroups` while this object lives.
+class LiveGroup {
+public:
+    explicit LiveGroup(pid_t group) {
+        for (std::atomic<pid_t>& entry : liveGroups) {
+            pid_t free = 0;
+            if (entry.compare_exchange_strong(free, group)) {
+                entry_ = &entry;
+                return;
+            }
+        }
+    }
+    ~LiveGroup() {
+        if (entry_ != nullptr)
+            entry_->store(0);
+    }
+    LiveGroup(const LiveGroup&) = delete;
+    LiveGroup& operator=(const LiveGroup&) = delete;
+
+private:
+    std::atomic<pid_t>* entry_ = nullptr;
+};
+
+// The stop signals held back while a child is started and entered in
+// `liveGroups`, so that none comes between the two.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int signal : kStopSignals)
+            sigaddset(&stops, signal);
+        pthread_sigmask(SIG_BLOCK, &stops, &before_);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+    const sigset_t& before() const { return before_; }
+
+private:
+    sigset_t before_{};
+};
+
+// Both ends of a pipe, closed with this object.
+struct Pipe {
+    std::array<int, 2> fds{-1, -1};
+
+    Pipe() {
+        if (pipe2(fds.data(), O_CLOEXEC) != 0)
+            fds = {-1, -1};
+    }
+    ~Pipe() {
+        closeEnd(0);
+        closeEnd(1);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    bool isOpen() const { return fds[0] >= 0; }
+    int readEnd() const { return fds[0]; }
+    int writeEnd() const { return fds[1]; }
+    void closeEnd(std::size_t end) {
+        if (fds[end] >= 0)
+            close(fds[end]);
+        fds[end] = -1;
+    }
+};
 
 ChildExit notStarted(int error) {
     ChildExit result;
@@ -61,54 +173,78 @@ ChildExit exitOf(int status) {
     return result;
 }
 
-// Milliseconds left until `deadline` for poll(), -1 for none.
+// Milliseconds to wait in poll(): until the deadline, at most until the
+// child is looked at again.
 int pollTimeout(const Deadline& deadline) {
-    if (!deadline)
-        return -1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(0, left));
+    if (deadline == Deadline::max())
+        return kLookAgainMilliseconds;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, kLookAgainMilliseconds));
 }
 
 bool passed(const Deadline& deadline) {
-    return deadline && Clock::now() >= *deadline;
+    return Clock::now() >= deadline;
 }
 
-// Hands everything read from `fd` to `sink` until the end of the pipe;
-// false when the deadline came first.
-bool drain(int fd, const Deadline& deadline, const OutputSink& sink) {
+// A pipe being read, and where what it brings goes.
+struct Stream {
+    int fd;
+    const OutputSink& sink;
+    bool open = true;
+};
+
+// Hands what `stream` holds now to its sink: one read when `once`, else
+// until nothing is left. A stream at its end is marked closed.
+void pass(Stream& stream, bool once) {
     std::array<char, 65536> buffer{};
-    for (;;) {
-        pollfd watched{fd, POLLIN, 0};
-        const int ready = poll(&watched, 1, pollTimeout(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0)
-            return false;
-        const ssize_t count = read(fd, buffer.data(), buffer.size());
+    while (stream.open) {
+        const ssize_t count = read(stream.fd, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0)
-            return true;
-        sink(buffer.data(), static_cast<std::size_t>(count));
+        if (count <= 0) {
+            stream.open = count < 0 && errno == EAGAIN;
+            return;
+        }
+        stream.sink(buffer.data(), static_cast<std::size_t>(count));
+        if (once)
+            return;
     }
 }
 
-// Waits for the child's end; false when the deadline came first.
-bool reap(pid_t pid, const Deadline& deadline, int& status) {
+// Whether the child has ended, without reaping it: its pid, and so its
+// group's id, stays taken until it is reaped.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Passes the child's output on until it ends; false when the deadline came first.
+bool passOutputUntilTheEnd(pid_t pid, std::array<Stream, 2>& streams, const Deadline& deadline) {
     for (;;) {
-        const pid_t ended = waitpid(pid, &status, deadline ? WNOHANG : 0);
-        if (ended == pid)
-            return true;
-        if (ended < 0 && errno != EINTR)
+        std::array<pollfd, 2> watched{};
+        for (std::size_t i = 0; i < streams.size(); ++i)
+            watched[i] = {streams[i].open ? streams[i].fd : -1, POLLIN, 0};
+        const int ready = poll(watched.data(), watched.size(), pollTimeout(deadline));
+        for (std::size_t i = 0; ready > 0 && i < streams.size(); ++i) {
+            if (watched[i].revents != 0)
+                pass(streams[i], true);
+        }
+        if (hasEnded(pid))
             return true;
         if (passed(deadline))
             return false;
-        if (ended == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, int outputFd, int& error) {
+int reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, const Pipe& output,
+            const Pipe& error, const sigset_t& signalMask, int& failure) {
     std::vector<std::string> strings{program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -119,39 +255,64 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output.writeEnd(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error.writeEnd(), STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // A group of its own, which everything it starts joins; the signal
+    // mask this process had before the stop signals were held.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &signalMask);
     pid_t pid = -1;
-    error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    return failure == 0 ? pid : -1;
 }
 
 }  // namespace
 
 ChildExit runChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                          std::optional<std::chrono::milliseconds> timeout, const OutputSink& sink) {
-    const Deadline deadline = timeout ? Deadline(Clock::now() + *timeout) : std::nullopt;
-    std::array<int, 2> pipeFds{};
-    if (pipe2(pipeFds.data(), O_CLOEXEC) != 0)
+                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs) {
+    endChildrenWhenStopped();
+    const Deadline deadline = timeout ? Clock::now() + *timeout : Deadline::max();
+    Pipe output;
+    Pipe error;
+    if (!output.isOpen() || !error.isOpen())
         return notStarted(errno);
-    int error = 0;
-    const pid_t pid = spawn(program, arguments, pipeFds[1], error);
-    close(pipeFds[1]);
-    if (pid < 0) {
-        close(pipeFds[0]);
-        return notStarted(error);
+    std::optional<LiveGroup> group;
+    pid_t pid = -1;
+    int failure = 0;
+    {
+        const StopSignalsHeld held;
+        pid = spawn(program, arguments, output, error, held.before(), failure);
+        if (pid > 0)
+            group.emplace(pid);
     }
-    const bool drained = drain(pipeFds[0], deadline, sink);
-    close(pipeFds[0]);
-    int status = 0;
-    if (drained && reap(pid, deadline, status))
-        return exitOf(status);
-    kill(pid, SIGKILL);
-    reap(pid, std::nullopt, status);
-    ChildExit result;
-    result.kind = ChildExit::Kind::TimedOut;
-    return result;
+    output.closeEnd(1);
+    error.closeEnd(1);
+    if (pid < 0)
+        return notStarted(failure);
+    std::array<Stream, 2> streams{Stream{output.readEnd(), outputs.output}, Stream{error.readEnd(), outputs.error}};
+    const bool ended = passOutputUntilTheEnd(pid, streams, deadline);
+    // The child, when it still runs, and whatever it started.
+    kill(-pid, SIGKILL);
+    const int status = reap(pid);
+    group.reset();
+    // What is left in the pipes; a process that left the group may still
+    // hold them open, so nothing more is waited for.
+    for (Stream& stream : streams) {
+        fcntl(stream.fd, F_SETFL, fcntl(stream.fd, F_GETFL) | O_NONBLOCK);
+        pass(stream, false);
+    }
+    if (!ended) {
+        ChildExit result;
+        result.kind = ChildExit::Kind::TimedOut;
+        return result;
+    }
+    return exitOf(status);
 }
 
 std::string currentExecutable() {
@@ -162,12 +323,23 @@ void reportCrashesThroughExitStatus() {
     // A POSIX process that crashes ends on the signal, which its parent sees.
 }
 
-void makeStandardOutputBinary() {
+void passStandardOutputOnAsItComes() {
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void makeStandardStreamsBinary() {
     // POSIX streams never translate line ends.
 }
 
 const char* consoleLineEnd() {
     return "\n";
+}
+
+std::filesystem::path temporaryDirectory() {
+    std::error_code error;
+    std::filesystem::path named = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : named;
 }
 
 }  // namespace platform

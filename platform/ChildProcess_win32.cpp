@@ -2,6 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -12,7 +13,8 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Deadline = std::optional<Clock::time_point>;
+// The time a child may run until; the clock's end for no limit.
+using Deadline = Clock::time_point;
 
 // An exit status with both severity bits set is an NTSTATUS error: the
 // exception that ended the process.
@@ -39,14 +41,7 @@ ChildExit exitOf(DWORD code) {
 }
 
 bool passed(const Deadline& deadline) {
-    return deadline && Clock::now() >= *deadline;
-}
-
-DWORD millisecondsLeft(const Deadline& deadline) {
-    if (!deadline)
-        return INFINITE;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-    return static_cast<DWORD>(std::max<long long>(0, left));
+    return Clock::now() >= deadline;
 }
 
 // One argument as the C runtime splits a command line: quoted, with the
@@ -74,65 +69,127 @@ std::string commandLine(const std::string& program, const std::vector<std::strin
     return line;
 }
 
+void closeHandle(HANDLE& handle) {
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    handle = nullptr;
+}
+
+// A pipe whose writing end the child inherits; closed with this object.
+struct Pipe {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+
+    Pipe() {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (!CreatePipe(&read, &write, &inheritable, 0)) {
+            read = nullptr;
+            write = nullptr;
+            return;
+        }
+        SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    }
+    ~Pipe() {
+        closeHandle(read);
+        closeHandle(write);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+};
+
 // The handles a child gets as its standard streams; closed with this object.
 class ChildStreams {
 public:
     ChildStreams() {
         SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0))
-            return;
-        SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
         input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
                             nullptr);
-        DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(), &error, 0, TRUE,
-                        DUPLICATE_SAME_ACCESS);
     }
-    ~ChildStreams() {
-        for (HANDLE handle : {outputRead, outputWrite, input, error})
-            close(handle);
-    }
+    ~ChildStreams() { closeHandle(input); }
     ChildStreams(const ChildStreams&) = delete;
     ChildStreams& operator=(const ChildStreams&) = delete;
 
-    // After the start: only the child may hold the pipe's writing end, or
-    // the pipe never ends.
+    bool isOpen() const { return output.read != nullptr && error.read != nullptr; }
+
+    // After the start: only the child may hold the pipes' writing ends, or
+    // the pipes never end.
     void closeChildsEnds() {
-        close(outputWrite);
-        close(input);
-        close(error);
+        closeHandle(output.write);
+        closeHandle(error.write);
+        closeHandle(input);
     }
 
-    HANDLE outputRead = nullptr;
-    HANDLE outputWrite = nullptr;
+    Pipe output;
+    Pipe error;
     HANDLE input = INVALID_HANDLE_VALUE;
-    HANDLE error = nullptr;
-
-private:
-    static void close(HANDLE& handle) {
-        if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
-        handle = nullptr;
-    }
 };
 
-// Hands everything read from `pipe` to `sink` until the end of the pipe;
-// false when the deadline came first.
-bool drain(HANDLE pipe, const Deadline& deadline, const OutputSink& sink) {
+// A job object that ends every process in it when it is closed, also when
+// this process ends without closing it.
+class Job {
+public:
+    Job() : handle_(CreateJobObjectA(nullptr, nullptr)) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (handle_ != nullptr)
+            SetInformationJobObject(handle_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    ~Job() { closeHandle(handle_); }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    bool take(HANDLE process) { return handle_ != nullptr && AssignProcessToJobObject(handle_, process); }
+    void endAll() { TerminateJobObject(handle_, 1); }
+
+private:
+    HANDLE handle_;
+};
+
+// Hands what `pipe` holds now to `sink`; false once the pipe has ended.
+// Sets `passedSome` when it passed anything.
+bool passAvailable(HANDLE pipe, const OutputSink& sink, bool& passedSome) {
     std::array<char, 65536> buffer{};
     for (;;) {
         DWORD available = 0;
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr))
+            return false;
+        if (available == 0)
             return true;
-        if (available == 0) {
-            if (passed(deadline))
-                return false;
-            Sleep(5);
-            continue;
-        }
         DWORD count = 0;
-        if (!ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr) || count == 0)
-            return true;
+        const DWORD wanted = std::min<DWORD>(available, static_cast<DWORD>(buffer.size()));
+        if (!ReadFile(pipe, buffer.data(), wanted, &count, nullptr) || count == 0)
+            return false;
         sink(buffer.data(), count);
+        passedSome = true;
+    }
+}
+
+// A pipe being read, and where what it brings goes.
+struct Stream {
+    HANDLE pipe;
+    const OutputSink& sink;
+    bool open = true;
+
+    bool pass() {
+        bool passedSome = false;
+        if (open)
+            open = passAvailable(pipe, sink, passedSome);
+        return passedSome;
+    }
+};
+
+// Passes the child's output on until it ends; false when the deadline came first.
+bool passOutputUntilTheEnd(HANDLE process, std::array<Stream, 2>& streams, const Deadline& deadline) {
+    for (;;) {
+        bool passedSome = false;
+        for (Stream& stream : streams)
+            passedSome = stream.pass() || passedSome;
+        if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+            return true;
+        if (passed(deadline))
+            return false;
+        if (!passedSome)
+            Sleep(5);
     }
 }
 
@@ -144,32 +201,44 @@ LONG WINAPI endWithTheExceptionCode(EXCEPTION_POINTERS* exception) {
 }  // namespace
 
 ChildExit runChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                          std::optional<std::chrono::milliseconds> timeout, const OutputSink& sink) {
-    const Deadline deadline = timeout ? Deadline(Clock::now() + *timeout) : std::nullopt;
+                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs) {
+    const Deadline deadline = timeout ? Clock::now() + *timeout : Deadline::max();
     ChildStreams streams;
-    if (streams.outputRead == nullptr)
+    if (!streams.isOpen())
         return notStarted();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = streams.input;
-    startup.hStdOutput = streams.outputWrite;
-    startup.hStdError = streams.error;
+    startup.hStdOutput = streams.output.write;
+    startup.hStdError = streams.error.write;
     PROCESS_INFORMATION process{};
     std::string line = commandLine(program, arguments);
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+    // Suspended until it is in the job, so that all it starts is there too.
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process))
         return notStarted();
+    Job job;
+    const bool inJob = job.take(process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     streams.closeChildsEnds();
-    const bool drained = drain(streams.outputRead, deadline, sink);
+    std::array<Stream, 2> pipes{Stream{streams.output.read, outputs.output}, Stream{streams.error.read, outputs.error}};
+    const bool ended = passOutputUntilTheEnd(process.hProcess, pipes, deadline);
+    // The child, when it still runs, and whatever it started.
+    if (inJob)
+        job.endAll();
+    else if (!ended)
+        TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    for (Stream& stream : pipes)
+        stream.pass();
     ChildExit result;
-    if (drained && WaitForSingleObject(process.hProcess, millisecondsLeft(deadline)) == WAIT_OBJECT_0) {
+    if (ended) {
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         result = exitOf(code);
     } else {
-        TerminateProcess(process.hProcess, 1);
-        WaitForSingleObject(process.hProcess, INFINITE);
         result.kind = ChildExit::Kind::TimedOut;
     }
     CloseHandle(process.hProcess);
@@ -193,13 +262,30 @@ void reportCrashesThroughExitStatus() {
     SetUnhandledExceptionFilter(endWithTheExceptionCode);
 }
 
-void makeStandardOutputBinary() {
+void passStandardOutputOnAsItComes() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void makeStandardStreamsBinary() {
     std::fflush(stdout);
+    std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 const char* consoleLineEnd() {
     return "\r\n";
+}
+
+std::filesystem::path temporaryDirectory() {
+    std::error_code error;
+    std::filesystem::path named = std::filesystem::temp_directory_path(error);
+    if (!error)
+        return named;
+    std::string windows(MAX_PATH, '\0');
+    windows.resize(GetWindowsDirectoryA(windows.data(), static_cast<UINT>(windows.size())));
+    return std::filesystem::path(windows) / "Temp";
 }
 
 }  // namespace platform

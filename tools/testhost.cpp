@@ -4,19 +4,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/host/ChildRun.h"
-#include "tools/host/InProcessRun.h"
 #include "tools/host/JunitReport.h"
+#include "tools/host/ParallelRuns.h"
 #include "tools/host/TestReport.h"
-#include "tools/host/XmlWriter.h"
 
 namespace {
 
@@ -24,52 +27,58 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kCannotLoad = 2;
 
+// Wrapped to 80 columns where it is printed.
 const char* const kUsage =
-    "usage: testhost [--factory NAME] [--repeat N] [--workdir DIR] [--timeout SECONDS]\n"
-    "                [--junit FILE] LIBRARY...\n"
+    "usage: testhost [--factory NAME] [--repeat N] [--workdir DIR]\n"
+    "                [--timeout SECONDS] [-j N] [--junit FILE] LIBRARY...\n"
     "\n"
-    "Runs the test of each test plug-in LIBRARY in a child process of its own:\n"
-    "loads the library, creates its test with the static factory ITest::NAME (by\n"
-    "default create, then createTest), calls run() N times (default 1) and\n"
-    "deletes the test. What the test prints is passed on as it comes. A library\n"
-    "whose process crashes, throws, exits before the test is deleted or runs\n"
-    "past the timeout counts as failed, and the next library still runs. The\n"
-    "last line says \"N passed, N failed\": the cases of the result blocks the\n"
-    "tokenizer test prints, or whole runs when a library prints anything else.\n"
+    "Runs the test of each test plug-in LIBRARY in a child process of its own: loads the library, creates its test "
+    "with the static factory ITest::NAME (by default create, then createTest), calls run() N times (default 1) and "
+    "deletes the test. What the test prints is passed on as it comes, standard output and standard error alike. A "
+    "library whose process crashes, throws, exits before the test is deleted or runs past the timeout counts as "
+    "failed, and the next library still runs; what its process started is ended with it. The last line says \"N "
+    "passed, N failed\": the cases of the result blocks a library prints, or whole runs when a library prints "
+    "anything else.\n"
     "\n"
     "  --factory NAME     use only the factory ITest::NAME\n"
-    "  --repeat N         call run() N times on the same test object; the\n"
-    "                     library fails when any run fails\n"
-    "  --workdir DIR      run in DIR; the tokenizer plug-in reads\n"
-    "                     ..\\TestInputs.txt relative to the working directory\n"
-    "  --timeout SECONDS  end a library's process after SECONDS and report it\n"
-    "                     as timed out (default: no limit)\n"
-    "  --junit FILE       also write the results as JUnit XML to FILE: one\n"
-    "                     <testsuite> per library; bytes that are not valid\n"
-    "                     UTF-8 or not allowed in XML become U+FFFD\n"
+    "  --repeat N         call run() N times on the same test object; the library fails when any run fails\n"
+    "  --workdir DIR      run in DIR; the tokenizer plug-in reads ..\\TestInputs.txt relative to the working "
+    "directory\n"
+    "  --timeout SECONDS  end a library's process after SECONDS (above 0, at most 1000000000) and report it as timed "
+    "out (default: no limit)\n"
+    "  -j N, --jobs N     run up to N libraries at once (1 to 256, default 1); each library's output still comes "
+    "whole and in the order given\n"
+    "  --junit FILE       also write the results as JUnit XML to FILE: one <testsuite> per library; bytes that are "
+    "not valid UTF-8 or not allowed in XML become U+FFFD\n"
     "\n"
-    "Exit status: 0 when everything passed, 1 when anything failed, crashed or\n"
-    "timed out, 2 when a library or its factory cannot be loaded, the JUnit\n"
-    "file cannot be written or the arguments are wrong.\n";
+    "A library passes when every run() returned true, its process finished and none of its result blocks failed. "
+    "Exit status: 0 when everything passed, 1 when anything failed, crashed or timed out, 2 when a library or its "
+    "factory cannot be loaded, the JUnit file cannot be written or the arguments are wrong.\n";
+
+// The longest time a library may be given: far beyond any run, and well
+// within what the clocks count.
+constexpr double kMostSeconds = 1e9;
+constexpr long kMostJobs = 256;
 
 struct Options {
     host::RunRequest request;
     std::vector<std::string> libraries;
     std::optional<double> timeoutSeconds;
+    long jobs = 1;
     std::optional<std::string> junitFile;
     // Set in the child process that runs one library.
     bool runHere = false;
     std::string verdictFile;
 };
 
-// Accepts a number above `least` (or at least it, when `inclusive`).
-CLI::Validator numberFrom(double least, bool inclusive, const std::string& what) {
+// Accepts a number above `least` (or at least it, when `inclusive`) and at most `most`.
+CLI::Validator numberFrom(double least, bool inclusive, double most, const std::string& what) {
     return CLI::Validator(
         [=](const std::string& text) -> std::string {
             try {
                 std::size_t used = 0;
                 const double value = std::stod(text, &used);
-                if (used == text.size() && (value > least || (inclusive && value == least)))
+                if (used == text.size() && (value > least || (inclusive && value == least)) && value <= most)
                     return "";
             } catch (const std::exception&) {
                 // Not a number: said below.
@@ -91,10 +100,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     std::string junit;
     app.add_flag("-h,--help", help);
     CLI::Option* factoryOption = app.add_option("--factory", factory);
-    app.add_option("--repeat", options.request.repeat)->check(numberFrom(1, true, "a whole number of at least 1"));
+    app.add_option("--repeat", options.request.repeat)
+        ->check(numberFrom(1, true, std::numeric_limits<double>::max(), "a whole number of at least 1"));
     CLI::Option* workdirOption = app.add_option("--workdir", workdir);
     CLI::Option* timeoutOption =
-        app.add_option("--timeout", timeout)->check(numberFrom(0, false, "a number of seconds above 0"));
+        app.add_option("--timeout", timeout)
+            ->check(numberFrom(0, false, kMostSeconds, "a number of seconds above 0 and at most 1000000000"));
+    app.add_option("-j,--jobs", options.jobs)
+        ->check(numberFrom(1, true, kMostJobs, "a whole number from 1 to " + std::to_string(kMostJobs)));
     CLI::Option* junitOption = app.add_option("--junit", junit);
     app.add_flag(host::kRunHereOption, options.runHere)->group("");
     app.add_option(host::kVerdictFileOption, options.verdictFile)->group("");
@@ -102,15 +115,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "testhost: " << error.what() << "\n" << kUsage;
+        std::cerr << commandline::argumentErrorLine("testhost", commandline::sentenceOf(error)) << "\n";
         return kCannotLoad;
     }
     if (help) {
-        std::cout << kUsage;
+        std::cout << commandline::wrapped(kUsage);
         return kAllPassed;
     }
     if (options.libraries.empty()) {
-        std::cerr << "testhost: no LIBRARY given\n" << kUsage;
+        std::cerr << commandline::argumentErrorLine("testhost", "no LIBRARY given") << "\n";
         return kCannotLoad;
     }
     if (*factoryOption)
@@ -124,62 +137,69 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-int exitStatusOf(const host::Verdict& verdict) {
-    switch (verdict.kind) {
-    case host::Verdict::Kind::Passed: return kAllPassed;
-    case host::Verdict::Kind::CannotLoad: return kCannotLoad;
-    case host::Verdict::Kind::Failed:
-    case host::Verdict::Kind::Threw: return kSomeFailed;
-    }
-    return kSomeFailed;
-}
-
 // The child's part: one library, run here, its verdict left for the parent.
 int runHere(Options options) {
-    platform::reportCrashesThroughExitStatus();
     options.request.library = options.libraries.front();
-    const host::Verdict verdict = host::runInThisProcess(options.request);
-    if (!host::writeVerdict(options.verdictFile, verdict)) {
-        std::cerr << "testhost: cannot write " << options.verdictFile << "\n";
-        return kCannotLoad;
-    }
-    return exitStatusOf(verdict);
+    return host::runHereAndLeaveVerdict(options.request, options.verdictFile);
+}
+
+// `text` with each line feed as the console writes it, for the streams
+// made binary.
+std::string consoleLines(const std::string& text) {
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? std::string(platform::consoleLineEnd()) : std::string(1, c);
+    return lines;
 }
 
 // A run that ended in a way its own output does not show is named on
 // standard error; a load failure the child has named already.
-void reportProblem(const host::LibraryOutcome& outcome) {
+std::string problemLine(const host::LibraryOutcome& outcome) {
     using Kind = host::LibraryOutcome::Kind;
-    if (outcome.kind != Kind::Passed && outcome.kind != Kind::Failed && outcome.kind != Kind::CannotLoad)
-        std::cerr << "testhost: " << outcome.library << " " << outcome.message << "\n";
+    if (outcome.kind == Kind::Passed || outcome.kind == Kind::Failed || outcome.kind == Kind::CannotLoad)
+        return "";
+    return consoleLines("testhost: " + outcome.library + " " + outcome.message + "\n");
+}
+
+// The line for a JUnit file that cannot be written, with the system's
+// reason, read from errno right after the failure.
+std::string cannotWrite(const std::string& path) {
+    const int error = errno;
+    return "testhost: cannot write the JUnit file " + path + ": " + std::strerror(error != 0 ? error : EIO) +
+           platform::consoleLineEnd();
 }
 
 bool writeJunit(std::ofstream& out, const std::string& path, const std::vector<host::TestSuite>& suites) {
+    errno = 0;
     host::writeXml(out, host::junitDocument(suites));
     out.close();
     if (!out)
-        std::cerr << "testhost: cannot write the JUnit file " << path << "\n";
+        std::cerr << cannotWrite(path);
     return static_cast<bool>(out);
 }
 
 // The parent's part: every library in a child process of its own.
 int runAll(const Options& options) {
+    platform::makeStandardStreamsBinary();
     std::ofstream junit;
     if (options.junitFile) {
+        errno = 0;
         junit.open(*options.junitFile, std::ios::binary);
         if (!junit) {
-            std::cerr << "testhost: cannot write the JUnit file " << *options.junitFile << "\n";
+            std::cerr << cannotWrite(*options.junitFile);
             return kCannotLoad;
         }
     }
-    platform::makeStandardOutputBinary();
+    std::vector<host::RunRequest> requests;
+    for (const std::string& library : options.libraries) {
+        requests.push_back(options.request);
+        requests.back().library = library;
+    }
+    const std::vector<host::LibraryOutcome> outcomes = host::runLibraries(
+        requests, options.timeoutSeconds, static_cast<std::size_t>(options.jobs), std::cout, std::cerr, problemLine);
     std::vector<host::TestSuite> suites;
     bool anyCannotLoad = false;
-    for (const std::string& library : options.libraries) {
-        host::RunRequest request = options.request;
-        request.library = library;
-        const host::LibraryOutcome outcome = host::runInChildProcess(request, options.timeoutSeconds, std::cout);
-        reportProblem(outcome);
+    for (const host::LibraryOutcome& outcome : outcomes) {
         anyCannotLoad = anyCannotLoad || outcome.kind == host::LibraryOutcome::Kind::CannotLoad;
         suites.push_back(host::suiteOf(outcome, platform::consoleLineEnd()));
     }

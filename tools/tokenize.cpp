@@ -7,10 +7,13 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "platform/FileError.h"
 #include "platform/TextFile.h"
 #include "tokenizer_test/tokenizer.h"
+#include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 
 namespace {
@@ -61,11 +64,14 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
     try {
         app->parse(argc, argv);
     } catch (const CLI::ParseError& failure) {
-        error = failure.what();
+        error = commandline::sentenceOf(failure);
         return false;
     }
-    if (options.help)
+    if (options.help) {
+        if (argc != 2)
+            error = "--help takes no other argument";
         return argc == 2;
+    }
     const bool haveText = app->count("-e") > 0;
     const bool haveFile = app->count("FILE") > 0;
     if (haveText == haveFile) {
@@ -112,8 +118,15 @@ void printCount(Tokenizer& tokenizer) {
 std::unique_ptr<Tokenizer> tokenizerFor(const Options& options) {
     if (options.file == kStandardInput)
         return std::make_unique<Tokenizer>(platform::TextFile::standardInput());
-    if (!options.file.empty())
-        return std::make_unique<Tokenizer>(options.file, true);
+    if (!options.file.empty()) {
+        try {
+            return std::make_unique<Tokenizer>(options.file, true);
+        } catch (const std::exception& failure) {
+            // The tokenizer names the file; the system's reason is added here.
+            const std::string reason = platform::whyCannotOpen(options.file);
+            throw std::runtime_error(reason.empty() ? failure.what() : std::string(failure.what()) + ": " + reason);
+        }
+    }
     return std::make_unique<Tokenizer>(options.text, false);
 }
 
@@ -121,13 +134,11 @@ int run(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parse(argc, argv, options, error)) {
-        if (!error.empty())
-            std::cerr << "tokenize: " << error << "\n";
-        std::cerr << kUsage;
+        std::cerr << commandline::argumentErrorLine("tokenize", error) << "\n";
         return kCannotRead;
     }
     if (options.help) {
-        std::cout << kUsage;
+        std::cout << commandline::wrapped(kUsage);
         return kDone;
     }
     const auto tokenizer = tokenizerFor(options);

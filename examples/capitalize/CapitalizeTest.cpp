@@ -1,6 +1,7 @@
 // The plug-in's test: every line of cases.txt is an input, a '|' and the
-// output capitalize() must make of it. It prints one line per case and
-// passes when there was a case and every case passed.
+// output capitalize() must make of it. It reports each case as a result
+// block, which testhost counts as a case of its own, and passes when there
+// was a case and every case passed.
 
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "Capitalize.h"
 #include "interfaces/ITest.h"
+#include "interfaces/ResultBlock.h"
 
 namespace {
 
@@ -15,8 +17,12 @@ class CapitalizeTest : public ITest {
 public:
     bool run() override {
         std::ifstream cases("cases.txt");
+        if (!cases) {
+            std::cerr << "capitalize: can't open cases.txt in the working directory\n";
+            return false;
+        }
         int count = 0;
-        int failed = 0;
+        bool allPassed = true;
         for (std::string line; std::getline(cases, line);) {
             const auto bar = line.find('|');
             if (bar == std::string::npos)
@@ -24,16 +30,11 @@ public:
             const std::string input = line.substr(0, bar);
             const std::string expected = line.substr(bar + 1);
             const std::string actual = capitalize(input);
-            const bool passed = actual == expected;
-            std::cout << (passed ? "passed: " : "FAILED: ") << '"' << input << "\" -> \"" << actual << '"';
-            if (!passed)
-                std::cout << ", expected \"" << expected << '"';
-            std::cout << '\n';
+            resultblock::write(std::cout, actual == expected, input, actual, expected);
             ++count;
-            failed += passed ? 0 : 1;
+            allPassed = allPassed && actual == expected;
         }
-        std::cout << count << " cases, " << failed << " failed\n";
-        return count > 0 && failed == 0;
+        return count > 0 && allPassed;
     }
 };
 

@@ -26,3 +26,8 @@ step("configuring ${EXAMPLE}" ${CMAKE_COMMAND} -G ${GENERATOR} -C ${SETTINGS} -S
 step("building the example" ${CMAKE_COMMAND} --build ${WORK}/build)
 step("running the example's tests" ${CTEST} --test-dir ${WORK}/build --output-on-failure --no-tests=error -V)
 message("${output}")
+# Each case, written with the installed ResultBlock.h, is a case of testhost's.
+string(FIND "${output}" "5 passed, 0 failed" counted)
+if(counted EQUAL -1)
+  message(FATAL_ERROR "testhost did not count the example's five result blocks")
+endif()

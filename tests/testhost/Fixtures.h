@@ -12,6 +12,18 @@ inline const char* const kThrowing = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_THRO
 inline const char* const kExiting = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_EXITING;
 inline const char* const kGarbling = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_GARBLING;
 inline const char* const kFlaky = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_FLAKY;
+inline const char* const kUnflushed = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_UNFLUSHED;
+inline const char* const kCrashingAtExit = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CRASHING_AT_EXIT;
+inline const char* const kFailingBlock = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_FAILING_BLOCK;
+inline const char* const kPassingBlocks = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_PASSING_BLOCKS;
+inline const char* const kLoud = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_LOUD;
+inline const char* const kThrowingLines = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_THROWING_LINES;
+inline const char* const kSleeping = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_SLEEPING;
+#if !defined(_WIN32)
+inline const char* const kBackground = HARNESS_FIXTURE_BACKGROUND;
+inline const char* const kStubborn = HARNESS_FIXTURE_STUBBORN;
+inline const char* const kFactoryless = HARNESS_FIXTURE_FACTORYLESS;
+#endif
 
 // What testhost reports for the crashing fixture's write through null.
 #if defined(_WIN32)

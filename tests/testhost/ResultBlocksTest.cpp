@@ -1,4 +1,4 @@
-#include "tools/host/ResultBlocks.h"
+#include "tools/host/TestReport.h"
 
 #include <gtest/gtest.h>
 

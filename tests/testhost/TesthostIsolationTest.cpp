@@ -73,6 +73,13 @@ TEST(TesthostSummaryTest, ALibraryThatCannotBeLoadedExitsTwoAfterTheOthersRan) {
     EXPECT_NE(result.err.find("testhost: cannot load " + missing + ": "), std::string::npos) << result.err;
 }
 
+TEST(TesthostTimeoutTest, TheLargestTimeoutLetsAPassingLibraryPass) {
+    const auto result = testsupport::runProgram(kTesthost, {"--timeout", "1000000000", fixtures::kPassing});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, textModeOutput("the passing fixture ran\n1 passed, 0 failed\n"));
+}
+
 TEST(TesthostRepeatTest, RunsEveryRepeatAndFailsWhenAnyRunFailed) {
     // The fixture fails its first run only: the last run alone would pass.
     const auto result = testsupport::runProgram(kTesthost, {"--repeat", "3", fixtures::kFlaky});

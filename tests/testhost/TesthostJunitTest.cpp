@@ -126,13 +126,43 @@ TEST(TesthostJunitTest, OneSuitePerLibraryOneCasePerBlockOrRun) {
         expectSuite(suites[i], expected[i]);
 }
 
+// The document of one run of testhost on `library`.
+pugi::xml_node junitOf(const std::string& library, pugi::xml_document& document, const testsupport::TempDir& dir) {
+    const std::string junit = (dir.path() / "results.xml").string();
+    testsupport::runProgram(artifacts::kTesthost, {"--junit", junit, library});
+    const pugi::xml_parse_result parsed = document.load_file(junit.c_str());
+    EXPECT_TRUE(parsed) << parsed.description();
+    return document.child("testsuites").child("testsuite");
+}
+
+TEST(TesthostJunitTest, StandardErrorIsTheSuitesSystemErr) {
+    const testsupport::TempDir dir;
+    pugi::xml_document document;
+    const pugi::xml_node suite = junitOf(fixtures::kUnflushed, document, dir);
+    EXPECT_EQ(childText(suite, "system-err"), "written to standard error\n");
+    EXPECT_EQ(childText(suite.child("testcase"), "system-out"), "printed before the crash\n");
+}
+
+TEST(TesthostJunitTest, ARunThatReturnedTrueAddsNoCaseToItsFailedBlock) {
+    const testsupport::TempDir dir;
+    pugi::xml_document document;
+    const pugi::xml_node suite = junitOf(fixtures::kFailingBlock, document, dir);
+    std::vector<pugi::xml_node> testcases(suite.children("testcase").begin(), suite.children("testcase").end());
+    ASSERT_EQ(testcases.size(), 1u);
+    EXPECT_EQ(std::string(testcases[0].attribute("name").value()), "the input");
+    EXPECT_TRUE(testcases[0].child("failure"));
+    expectCounts(suite, 1, 1, 0);
+}
+
 TEST(TesthostJunitTest, AFileThatCannotBeWrittenExitsTwoBeforeRunning) {
     const testsupport::TempDir dir;
     const std::string junit = (dir.path() / "no-such-directory" / "results.xml").string();
     const auto result = testsupport::runProgram(artifacts::kTesthost, {"--junit", junit, fixtures::kPassing});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("cannot write the JUnit file " + junit), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("cannot write the JUnit file " + junit + ": No such file or directory"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Artifacts.h"
@@ -108,17 +110,29 @@ TEST(TesthostErrorTest, MissingFactoryExitsTwoNamingIt) {
         << result.err;
 }
 
-TEST(TesthostErrorTest, BadArgumentsExitTwoWithUsage) {
-    const Arguments wrong[] = {{},
-                               {"--repeat", "0", "x.so"},
-                               {"--repeat", "two", "x.so"},
-                               {"--bogus", "x.so"},
-                               {"--timeout", "0", "x.so"},
-                               {"--junit"}};
-    for (const Arguments& arguments : wrong) {
+TEST(TesthostErrorTest, BadArgumentsExitTwoWithOneLineNamingTheFault) {
+    const std::string timeout = "--timeout takes a number of seconds above 0 and at most 1000000000, not ";
+    const std::pair<Arguments, std::string> cases[] = {
+        {{}, "no LIBRARY given"},
+        {{"--repeat", "0", "x.so"}, "--repeat takes a whole number of at least 1, not '0'"},
+        {{"--repeat", "two", "x.so"}, "--repeat takes a whole number of at least 1, not 'two'"},
+        {{"--bogus", "x.so"}, "unknown argument --bogus"},
+        {{"--junit"}, "--junit needs a value"},
+        {{"-j", "0", "x.so"}, "--jobs takes a whole number from 1 to 256, not '0'"},
+        {{"--timeout", "0", "x.so"}, timeout + "'0'"},
+        // Beyond the largest time the clocks can count from now: refused, not
+        // taken as a time that has passed already.
+        {{"--timeout", "1e10", "x.so"}, timeout + "'1e10'"},
+        {{"--timeout", "inf", "x.so"}, timeout + "'inf'"},
+        {{"--timeout", "nan", "x.so"}, timeout + "'nan'"},
+        {{"--timeout", "9223372036", "x.so"}, timeout + "'9223372036'"},
+        {{"--timeout", "99999999999999999999", "x.so"}, timeout + "'99999999999999999999'"}};
+    for (const auto& [arguments, sentence] : cases) {
         const auto result = testhost(arguments);
         EXPECT_EQ(result.exitCode, 2) << joined(arguments);
-        EXPECT_NE(result.err.find("usage: testhost"), std::string::npos) << joined(arguments);
+        EXPECT_EQ(result.out, "") << joined(arguments);
+        EXPECT_EQ(result.err, testsupport::textModeOutput("testhost: " + sentence + " (see testhost --help)\n"))
+            << joined(arguments);
     }
 }
 
@@ -126,6 +140,15 @@ TEST(TesthostErrorTest, HelpExplainsAndExitsZero) {
     const auto result = testhost({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind("usage: testhost", 0), 0u) << result.out;
+}
+
+TEST(TesthostErrorTest, HelpFitsEightyColumns) {
+    const auto result = testhost({"--help"});
+    std::istringstream lines(result.out);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(line.size(), testsupport::textModeOutput("\n").size() + 79) << line;
+    EXPECT_GT(count, 10u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/host/XmlText.h"
+#include "tools/host/JunitReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Both XML writers, read back with pugixml: whatever text and attribute
+// The XML writer, read back with pugixml: whatever text and attribute
 // values an element holds come back unchanged.
 
 #include <gtest/gtest.h>
@@ -7,24 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/CaseName.h"
-#include "tools/host/XmlText.h"
-#include "tools/host/XmlWriter.h"
+#include "tools/host/JunitReport.h"
 
 namespace {
 
 using host::XmlElement;
-using Writer = void (*)(std::ostream&, const XmlElement&);
-
-struct WriterCase {
-    std::string name;
-    Writer write;
-};
-
-void PrintTo(const WriterCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 // Values with everything markup or a parser could take for its own;
 // character data has line feeds only, as the writers expect.
 const std::string kHard = host::xmlText(" <a b=\"c\" d='e'>&amp; ]]> \t tab\r\ncr lf\rcr\n  spaces  \xC3\xA9\xFF ");
@@ -59,26 +46,19 @@ void expectSame(const pugi::xml_node& node, const XmlElement& element) {
     EXPECT_EQ(children, element.children.size()) << element.name;
 }
 
-class XmlWriterTest : public ::testing::TestWithParam<WriterCase> {};
-
-TEST_P(XmlWriterTest, WhatItWritesReadsBackTheSame) {
+TEST(XmlWriterTest, WhatItWritesReadsBackTheSame) {
     std::ostringstream out;
-    GetParam().write(out, document());
+    host::writeXml(out, document());
     pugi::xml_document parsed;
     const pugi::xml_parse_result result = parsed.load_string(out.str().c_str());
     ASSERT_TRUE(result) << result.description() << "\n" << out.str();
     expectSame(parsed.document_element(), document());
 }
 
-TEST_P(XmlWriterTest, DeclaresUtf8) {
+TEST(XmlWriterTest, DeclaresUtf8) {
     std::ostringstream out;
-    GetParam().write(out, document());
+    host::writeXml(out, document());
     EXPECT_EQ(out.str().rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << out.str();
 }
-
-INSTANTIATE_TEST_SUITE_P(Writers, XmlWriterTest,
-                         ::testing::Values(WriterCase{"pugixml", host::writeXmlWithPugixml},
-                                           WriterCase{"escaping", host::writeXmlByEscaping}),
-                         testsupport::caseName<WriterCase>);
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Artifacts.h"
@@ -78,17 +80,32 @@ TEST_F(TokenizeToolTest, UnopenableFileExitsTwoWithAMessage) {
     const auto result = tokenize({path});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + "\n"));
+    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + ": No such file or directory\n"));
 }
 
-TEST_F(TokenizeToolTest, WrongArgumentsExitTwoWithUsage) {
-    const Arguments wrong[] = {{}, {"-e"}, {"--bogus", "x"}, {"a", "b"}, {"-e", "x", "y"}};
-    for (const Arguments& arguments : wrong) {
+TEST_F(TokenizeToolTest, WrongArgumentsExitTwoWithOneLineNamingTheFault) {
+    const std::pair<Arguments, std::string> cases[] = {{{}, "no FILE and no -e TEXT given"},
+                                                       {{"-e"}, "-e needs a value"},
+                                                       {{"--bogus", "x"}, "unknown argument --bogus"},
+                                                       {{"a", "b"}, "unknown argument b"},
+                                                       {{"-e", "x", "y"}, "-e and FILE cannot be given together"},
+                                                       {{"--help", "x"}, "--help takes no other argument"}};
+    for (const auto& [arguments, sentence] : cases) {
         const auto result = tokenize(arguments);
         EXPECT_EQ(result.exitCode, 2) << joined(arguments);
         EXPECT_EQ(result.out, "") << joined(arguments);
-        EXPECT_NE(result.err.find("usage: tokenize"), std::string::npos) << joined(arguments);
+        EXPECT_EQ(result.err, textModeOutput("tokenize: " + sentence + " (see tokenize --help)\n"))
+            << joined(arguments);
     }
+}
+
+TEST_F(TokenizeToolTest, HelpFitsEightyColumns) {
+    const auto result = tokenize({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("usage: tokenize", 0), 0u) << result.out;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), textModeOutput("\n").size() + 79) << line;
 }
 
 // A directory named like a file is no file to read.
@@ -99,7 +116,7 @@ TEST(DirectoryForFileTest, TokenizeProgramExitsTwoWithTheMessage) {
     const auto result = tokenize({path});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + "\n"));
+    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + ": Is a directory\n"));
 }
 
 }  // namespace

@@ -61,7 +61,13 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
     const auto result = runProgram(artifacts::kTesthost, {artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
     EXPECT_EQ(result.out, textModeOutput(GetParam().blocks));
-    EXPECT_EQ(result.err, "");
+    if (GetParam().fileBytes != nullptr) {
+        EXPECT_EQ(result.err, "");
+    } else {
+        // The plug-in says why it has no cases, with the path it tried.
+        EXPECT_EQ(result.err.rfind("test: can't open the test input file ..\\TestInputs.txt (", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("TestInputs.txt): No such file or directory\r\n"), std::string::npos) << result.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

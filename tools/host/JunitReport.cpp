@@ -1,12 +1,66 @@
 #include "tools/host/JunitReport.h"
 
+#include <cstdint>
 #include <sstream>
 
-#include "tools/host/XmlText.h"
+#include "tools/Utf8.h"
 
 namespace host {
 
 namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool allowedInXml(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The length of the well-formed, allowed character at the start of `bytes`,
+// or 0 when there is none.
+std::size_t validCharacterAt(std::string_view bytes) {
+    const std::size_t length = utf8::sequenceLength(bytes, 0);
+    return length != 0 && allowedInXml(utf8::codePointAt(bytes, 0, length)) ? length : 0;
+}
+
+// Markup characters as entities; in an attribute also the quote and the
+// white space a parser would fold, and a carriage return anywhere, which a
+// parser would turn into a line feed.
+std::string escaped(std::string_view text, bool inAttribute) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;
+        case '"': out += inAttribute ? "&quot;" : "\""; break;
+        case '\n': out += inAttribute ? "&#10;" : "\n"; break;
+        case '\t': out += inAttribute ? "&#9;" : "\t"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void write(std::ostream& out, const XmlElement& element, const std::string& indent) {
+    out << indent << "<" << element.name;
+    for (const auto& [name, value] : element.attributes)
+        out << " " << name << "=\"" << escaped(value, true) << "\"";
+    if (element.text.empty() && element.children.empty()) {
+        out << " />\n";
+        return;
+    }
+    out << ">" << escaped(element.text, false);
+    if (!element.children.empty()) {
+        out << "\n";
+        for (const XmlElement& child : element.children)
+            write(out, child, indent + "  ");
+        out << indent;
+    }
+    out << "</" << element.name << ">\n";
+}
 
 struct Counts {
     std::size_t tests = 0;
@@ -57,6 +111,13 @@ XmlElement withCounts(const std::string& name, const std::string& title, const C
                           {"time", secondsText(counts.seconds)}});
 }
 
+// An element holding a process's output as character data.
+XmlElement textElement(const std::string& name, const std::string& output) {
+    XmlElement result = element(name, {});
+    result.text = xmlText(withLineFeeds(output));
+    return result;
+}
+
 XmlElement caseElement(const TestCase& testCase, const std::string& suiteName) {
     XmlElement result = element("testcase", {{"name", testCase.name},
                                              {"classname", suiteName},
@@ -68,15 +129,45 @@ XmlElement caseElement(const TestCase& testCase, const std::string& suiteName) {
         problem.text = xmlText(withLineFeeds(testCase.details));
         result.children.push_back(std::move(problem));
     }
-    if (!testCase.output.empty()) {
-        XmlElement output = element("system-out", {});
-        output.text = xmlText(withLineFeeds(testCase.output));
-        result.children.push_back(std::move(output));
-    }
+    if (!testCase.output.empty())
+        result.children.push_back(textElement("system-out", testCase.output));
     return result;
 }
 
 }  // namespace
+
+std::string xmlText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t length = validCharacterAt(bytes);
+        if (length == 0) {
+            text += kReplacement;
+            bytes.remove_prefix(1);
+        } else {
+            text += bytes.substr(0, length);
+            bytes.remove_prefix(length);
+        }
+    }
+    return text;
+}
+
+std::string withLineFeeds(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            result += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            result += '\n';
+    }
+    return result;
+}
+
+void writeXml(std::ostream& out, const XmlElement& root) {
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    write(out, root, "");
+}
 
 XmlElement junitDocument(const std::vector<TestSuite>& suites) {
     Counts total;
@@ -87,6 +178,8 @@ XmlElement junitDocument(const std::vector<TestSuite>& suites) {
         XmlElement suiteElement = withCounts("testsuite", suite.name, counts);
         for (const TestCase& testCase : suite.cases)
             suiteElement.children.push_back(caseElement(testCase, suite.name));
+        if (!suite.errorOutput.empty())
+            suiteElement.children.push_back(textElement("system-err", suite.errorOutput));
         children.push_back(std::move(suiteElement));
     }
     XmlElement root = withCounts("testsuites", "testhost", total);

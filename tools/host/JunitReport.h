@@ -1,11 +1,41 @@
 #pragma once
 
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/host/TestReport.h"
-#include "tools/host/XmlElement.h"
 
+// The JUnit report: the suites as an XML document, the plug-ins' bytes made
+// text that XML can hold, and the writer.
 namespace host {
+
+// An XML element to write: its names and values are UTF-8 made only of
+// characters XML allows (see xmlText).
+struct XmlElement {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    // Character data, written before the children; its line ends are line
+    // feeds (see withLineFeeds).
+    std::string text;
+    std::vector<XmlElement> children;
+};
+
+// `bytes` as text an XML document can hold: every byte that is not part of
+// a well-formed UTF-8 sequence, and every character XML 1.0 forbids (control
+// characters other than tab, line feed and carriage return; U+FFFE, U+FFFF),
+// becomes U+FFFD, the replacement character. Valid UTF-8 passes unchanged.
+std::string xmlText(std::string_view bytes);
+
+// `text` with each line end, CR LF or a lone CR, as a line feed: the form in
+// which an XML parser hands character data on in any case.
+std::string withLineFeeds(std::string_view text);
+
+// Writes `root` as a whole UTF-8 XML document, with its declaration, to
+// `out`, escaping what markup would take for its own.
+void writeXml(std::ostream& out, const XmlElement& root);
 
 // The suites as a JUnit document in the form CI servers read (the one
 // ctest --output-junit writes, with one <testsuite> per library under

@@ -1,13 +1,29 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/host/LibraryOutcome.h"
+#include "tools/host/ChildRun.h"
 
+// The result blocks a library prints, and the cases and the summary made
+// of a library's run.
 namespace host {
+
+// One case as the tokenizer test suite's logger prints it: four labelled
+// lines and two empty ones.
+struct ResultBlock {
+    bool passed = false;
+    std::string input;
+    std::string generatedOutput;
+    std::string anticipatedOutput;
+};
+
+// The blocks that `output` consists of, with its lines ended by `lineEnd`;
+// nothing when `output` holds anything else or no block at all.
+std::optional<std::vector<ResultBlock>> parseResultBlocks(std::string_view output, std::string_view lineEnd);
 
 // One reported case: a result block of the tokenizer suite, or a whole run
 // when its output is anything else.
@@ -29,11 +45,14 @@ struct TestSuite {
     std::string name;
     double seconds = 0;
     std::vector<TestCase> cases;
+    // What the library's process wrote to its standard error.
+    std::string errorOutput;
 };
 
 // The cases of a library's run: one per result block when the output
 // consists of them (lines ended by `lineEnd`), and one for the run itself
-// when there are none or the blocks do not tell how the run ended.
+// when there are none, or when the run did not pass and no failed block
+// shows that.
 TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd);
 
 struct Summary {

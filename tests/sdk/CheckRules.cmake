@@ -1,0 +1,73 @@
+# cmake -DPREFIX=dir -DSOURCES=dir -DWORK=dir -DSETTINGS=file -DGENERATOR=name -DCTEST=path
+#       -P CheckRules.cmake
+# The package's rules used wrongly and with their options, against the
+# prefix the example's test installed: a plug-in that does not define its
+# factory fails to build, naming the factory; testharness_add_test's
+# ENVIRONMENT reaches the plug-in, LABELS select it, TIMEOUT ends a plug-in
+# that never ends (testhost says so), and a test without TIMEOUT is limited
+# all the same.
+
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(status "${status}" PARENT_SCOPE)
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# expect(description condition...): ends the run when the condition is false.
+function(expect description)
+  if(NOT (${ARGN}))
+    message(FATAL_ERROR "${description}:\n${output}")
+  endif()
+endfunction()
+
+function(configure project)
+  run(${CMAKE_COMMAND} -G ${GENERATOR} -C ${SETTINGS} -S ${SOURCES}/${project} -B ${WORK}/${project})
+  expect("configuring ${project} failed" status EQUAL 0)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+
+configure(missing_factory)
+run(${CMAKE_COMMAND} --build ${WORK}/missing_factory)
+expect("a plug-in without its factory built" NOT status EQUAL 0)
+string(FIND "${output}" "ITest::create" named)
+string(FIND "${output}" "_ZN5ITest6createEv" namedDecorated)
+expect("the failed build does not name the factory" named GREATER -1 OR namedDecorated GREATER -1)
+
+configure(test_options)
+run(${CMAKE_COMMAND} --build ${WORK}/test_options)
+expect("building test_options failed" status EQUAL 0)
+run(${CTEST} --test-dir ${WORK}/test_options -L sdk_label --no-tests=error --output-on-failure)
+expect("the labelled test with its environment failed" status EQUAL 0)
+string(FIND "${output}" "environment" ranEnvironment)
+string(FIND "${output}" "defaults" ranDefaults)
+expect("LABELS did not select the test" ranEnvironment GREATER -1 AND ranDefaults EQUAL -1)
+run(${CTEST} --test-dir ${WORK}/test_options -R "^defaults$" --no-tests=error --output-on-failure)
+expect("a test without the environment passed" NOT status EQUAL 0)
+run(${CTEST} --test-dir ${WORK}/test_options -R "^never_ends$" --no-tests=error --output-on-failure)
+expect("a plug-in that never ends passed" NOT status EQUAL 0)
+string(FIND "${output}" "timed out after 1 s" timedOut)
+expect("testhost did not end the plug-in at its TIMEOUT" timedOut GREATER -1)
+
+run(${CTEST} --test-dir ${WORK}/test_options --show-only=json-v1)
+expect("ctest --show-only failed" status EQUAL 0)
+string(JSON count LENGTH "${output}" tests)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${output}" tests ${i} name)
+  string(JSON properties GET "${output}" tests ${i} properties)
+  string(JSON propertyCount LENGTH "${properties}")
+  math(EXPR lastProperty "${propertyCount} - 1")
+  set(timeout "")
+  foreach(j RANGE ${lastProperty})
+    string(JSON property GET "${properties}" ${j} name)
+    if(property STREQUAL "TIMEOUT")
+      string(JSON timeout GET "${properties}" ${j} value)
+    endif()
+  endforeach()
+  if(name STREQUAL "defaults")
+    expect("the default time limit under ctest is not testhost's 60 s and 30 s more (${timeout})" timeout EQUAL 90)
+  endif()
+endforeach()

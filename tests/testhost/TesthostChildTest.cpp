@@ -1,0 +1,257 @@
+// What testhost makes of a child process that prints much, crashes late,
+// contradicts its own blocks, throws a message of several lines, is named
+// relative to where testhost started, runs in parallel with others, starts
+// processes of its own or must be ended: through the built testhost and
+// fixture plug-ins, as a user runs them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+#include "tests/testhost/Fixtures.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#endif
+
+namespace {
+
+using testsupport::shellQuote;
+using testsupport::textModeOutput;
+namespace artifacts = testsupport::artifacts;
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(TesthostChildTest, OutputBeyondWhatAPipeHoldsIsPassedOnWhole) {
+    // No --timeout: nothing but the draining of the pipe lets the child end.
+    // A testhost that waited for the child first would never end; on Linux
+    // it is given a minute before it is taken for stuck.
+#if defined(_WIN32)
+    const std::string bounded = shellQuote(artifacts::kTesthost);
+#else
+    const std::string bounded = "timeout 60 " + shellQuote(artifacts::kTesthost);
+#endif
+    const auto result = testsupport::runProcess(bounded + " " + shellQuote(fixtures::kLoud));
+    ASSERT_EQ(result.exitCode, 0) << "testhost did not end by itself: " << result.err;
+    std::string expected;
+    for (int i = 0; i < 16384; ++i)
+        expected += std::string(63, 'x') + "\n";
+    EXPECT_EQ(result.out.size(), textModeOutput(expected + "1 passed, 0 failed\n").size());
+    EXPECT_TRUE(result.out == textModeOutput(expected + "1 passed, 0 failed\n"));
+}
+
+TEST(TesthostChildTest, ACrashAfterAPassingRunIsACrash) {
+#if defined(_WIN32)
+    // Under Wine a crash while the DLLs detach at the process's end does
+    // not reach its exit status: the process ends with the one main gave.
+    GTEST_SKIP() << "a crash at exit does not show in a Windows exit status";
+#endif
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kCrashingAtExit});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, textModeOutput("the crashing-at-exit fixture passed\n0 passed, 1 failed\n"));
+    EXPECT_NE(result.err.find("testhost: " + std::string(fixtures::kCrashingAtExit) + " " + fixtures::kAccessViolation),
+              std::string::npos)
+        << result.err;
+}
+
+TEST(TesthostChildTest, UnflushedOutputAndStandardErrorAreNotLost) {
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kUnflushed});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, textModeOutput("printed before the crash\n0 passed, 1 failed\n"));
+    EXPECT_EQ(result.err.rfind(textModeOutput("written to standard error\n"), 0), 0u) << result.err;
+}
+
+// How a run's result and its result blocks combine: the blocks are the
+// cases, and a run that did not pass adds one unless a failed block shows it.
+struct VerdictCase {
+    std::string name;
+    std::string library;
+    std::string summary;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TesthostVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(TesthostVerdictTest, SummaryAndExitStatusFollowTheOneRule) {
+    const VerdictCase& c = GetParam();
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {c.library});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(endsWith(result.out, textModeOutput(c.summary))) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TesthostVerdictTest,
+    ::testing::Values(
+        // No phantom passed case for the run that returned true.
+        VerdictCase{"failedBlockRunReturnedTrue", fixtures::kFailingBlock, "\n\n0 passed, 1 failed\n"},
+        // The blocks passed, the run did not: one failed case for the run.
+        VerdictCase{"passedBlocksRunReturnedFalse", fixtures::kPassingBlocks, "\n\n2 passed, 1 failed\n"}),
+    testsupport::caseName<VerdictCase>);
+
+TEST(TesthostChildTest, AnExceptionMessageOfTwoLinesIsReportedWhole) {
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kThrowingLines});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, textModeOutput("0 passed, 1 failed\n"));
+    EXPECT_EQ(result.err, textModeOutput("testhost: " + std::string(fixtures::kThrowingLines) +
+                                         " threw: the first line\nthe second line\n"));
+}
+
+TEST(TesthostChildTest, ARelativeLibraryIsFoundFromWhereTesthostStarted) {
+    const testsupport::TempDir work;
+    const std::filesystem::path fixture(fixtures::kPassing);
+    const std::filesystem::path start = fixture.parent_path().parent_path();
+    const std::string relative = std::filesystem::relative(fixture, start).string();
+    ASSERT_FALSE(std::filesystem::path(relative).is_absolute());
+#if defined(_WIN32)
+    const std::string change = "cd /d ";
+#else
+    const std::string change = "cd ";
+#endif
+    const auto result =
+        testsupport::runProcess(change + shellQuote(start.string()) + " && " + shellQuote(artifacts::kTesthost) +
+                                " --workdir " + shellQuote(work.path().string()) + " " + shellQuote(relative));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, textModeOutput("the passing fixture ran\n1 passed, 0 failed\n"));
+}
+
+TEST(TesthostParallelTest, EachLibrarysOutputComesWholeAndInTheOrderGiven) {
+    // The passing fixture ends while the sleeping one sleeps; its line
+    // still comes after both of the sleeper's, and the crash's report after
+    // the crashing fixture's own line.
+    const std::vector<std::string> libraries{fixtures::kSleeping, fixtures::kPassing, fixtures::kCrashing,
+                                             fixtures::kSleeping};
+    std::vector<std::string> parallel{"-j", "4"};
+    parallel.insert(parallel.end(), libraries.begin(), libraries.end());
+    const auto one = testsupport::runProgram(artifacts::kTesthost, libraries);
+    const auto four = testsupport::runProgram(artifacts::kTesthost, parallel);
+    const std::string sleeper = "the sleeping fixture fell asleep\nthe sleeping fixture woke up\n";
+    EXPECT_EQ(four.out, textModeOutput(sleeper + "the passing fixture ran\nthe crashing fixture ran\n" + sleeper +
+                                       "3 passed, 1 failed\n"));
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.err, one.err);
+    EXPECT_EQ(four.exitCode, 1);
+    EXPECT_EQ(one.exitCode, 1);
+}
+
+#if !defined(_WIN32)
+
+// Whether no process `pid` runs now: none exists, or only its exit status
+// is left for a parent that never collects it.
+bool hasEnded(long pid) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0)
+        return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    std::string name;
+    char state = '?';
+    stat >> field >> name >> state;
+    return state == 'Z';
+}
+
+// Whether process `pid` has ended or does within two seconds: a process
+// sent SIGKILL ends when the system next runs it, which on a busy machine
+// is a moment after the signal. The fixtures' processes would run on for a
+// minute or more.
+bool isGone(long pid) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!hasEnded(pid)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The ids the stubborn and background fixtures print ("child N",
+// "background N"), in order.
+std::vector<long> processIds(const std::string& output) {
+    std::vector<long> ids;
+    std::istringstream lines(output);
+    for (std::string word; lines >> word;) {
+        long id = 0;
+        if ((word == "child" || word == "background") && lines >> id)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+TEST(TesthostChildTest, ATimedOutChildAndWhatItStartedAreGoneWhenTesthostReportsIt) {
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {"--timeout", "1", fixtures::kStubborn});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("timed out after 1 s"), std::string::npos) << result.err;
+    const std::vector<long> ids = processIds(result.out);
+    ASSERT_EQ(ids.size(), 2u) << result.out;
+    EXPECT_TRUE(isGone(ids[0])) << "the child " << ids[0] << " still runs";
+    EXPECT_TRUE(isGone(ids[1])) << "the child's background process " << ids[1] << " still runs";
+}
+
+TEST(TesthostChildTest, ABackgroundProcessNeitherKeepsTesthostWaitingNorOutlivesTheRun) {
+    // The background process holds the child's standard output for 30 s;
+    // a testhost that waited for the pipe's end would time out first.
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {"--timeout", "10", fixtures::kBackground});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<long> ids = processIds(result.out);
+    ASSERT_EQ(ids.size(), 1u) << result.out;
+    EXPECT_EQ(result.out, "background " + std::to_string(ids[0]) + "\n1 passed, 0 failed\n");
+    EXPECT_TRUE(isGone(ids[0])) << "the background process " << ids[0] << " still runs";
+}
+
+class TesthostStopTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TesthostStopTest, EndsTheChildAndWhatItStarted) {
+    const testsupport::TempDir dir;
+    const std::string out = (dir.path() / "out").string();
+    // testhost in the background, stopped once the fixture has printed both ids.
+    const std::string script = shellQuote(artifacts::kTesthost) + " " + shellQuote(fixtures::kStubborn) + " >" +
+                               shellQuote(out) + " & host=$!; until grep -q background " + shellQuote(out) +
+                               "; do sleep 0.05; done; kill -" + GetParam() + " $host; wait $host; echo $?";
+    const auto result = testsupport::runProcess("sh -c " + shellQuote(script));
+    EXPECT_EQ(result.out, std::to_string(128 + (std::string(GetParam()) == "TERM" ? SIGTERM : SIGHUP)) + "\n")
+        << "testhost did not end by the signal; " << result.err;
+    const std::vector<long> ids = processIds(testsupport::readFile(out));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_TRUE(isGone(ids[0])) << "the child " << ids[0] << " still runs";
+    EXPECT_TRUE(isGone(ids[1])) << "the child's background process " << ids[1] << " still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TesthostStopTest, ::testing::Values("TERM", "HUP"),
+                         [](const ::testing::TestParamInfo<const char*>& signal) { return std::string(signal.param); });
+
+TEST(TesthostChildTest, ALibraryWithoutEitherFactoryIsNamedWithBoth) {
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kFactoryless});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(std::string(fixtures::kFactoryless) +
+                              " has no factory ITest::create (_ZN5ITest6createEv) or ITest::createTest "
+                              "(_ZN5ITest10createTestEv): "),
+              std::string::npos)
+        << result.err;
+}
+
+TEST(TesthostChildTest, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn) {
+    const auto result = testsupport::runProcess("TMPDIR=/no/such/folder " + shellQuote(artifacts::kTesthost) + " " +
+                                                shellQuote(fixtures::kPassing));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "the passing fixture ran\n1 passed, 0 failed\n");
+}
+
+#endif
+
+}  // namespace

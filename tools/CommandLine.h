@@ -1,0 +1,27 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// What the tools share about their command lines: argument errors as one
+// sentence on one line, and help text that fits a terminal.
+namespace commandline {
+
+// CLI11's account of a bad command line as a sentence a user reads:
+// "unknown argument --bogus", "--junit needs a value", "no DIRECTORY given",
+// "--format takes one of text, json, dot, not 'xml'", ...
+std::string sentenceOf(const CLI::ParseError& error);
+
+// The one line a tool prints for a bad command line:
+// "TOOL: SENTENCE (see TOOL --help)".
+std::string argumentErrorLine(std::string_view tool, std::string_view sentence);
+
+// `text` with every line longer than `columns` broken at spaces. A broken
+// line goes on under the start of its text, or, for a line of a table
+// ("  --name VALUE  what it does"), under the start of its second column.
+std::string wrapped(std::string_view text, std::size_t columns = 80);
+
+}  // namespace commandline

@@ -1,9 +1,0 @@
-#include "tools/host/XmlWriter.h"
-
-namespace host {
-
-void writeXml(std::ostream& out, const XmlElement& root) {
-    writeXmlWithPugixml(out, root);
-}
-
-}  // namespace host
