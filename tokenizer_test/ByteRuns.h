@@ -76,8 +76,9 @@ inline __m128i whiteSpaceBytes(__m128i bytes) {
 }
 
 inline __m128i quotedBytes(__m128i bytes, char quote) {
-    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat(quote)), _mm_cmpeq_epi8(bytes, splat('\\'))),
-                                       _mm_cmpeq_epi8(bytes, splat('\n')));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat(quote)), _mm_cmpeq_epi8(bytes, splat('\\'))),
+                     _mm_cmpeq_epi8(bytes, splat('\n')));
     return _mm_xor_si128(stops, _mm_set1_epi8(-1));
 }
 

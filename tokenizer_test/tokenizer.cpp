@@ -51,7 +51,9 @@ SourceText Tokenizer::openSource(const std::string& source, bool sourceIsFile) {
 const Tokenizer::ClassTable& Tokenizer::baseClasses() {
     static const ClassTable classes = [] {
         ClassTable table{};
-        const auto slot = [&table](int c) -> unsigned char& { return table[static_cast<std::size_t>(c - kNothingRead)]; };
+        const auto slot = [&table](int c) -> unsigned char& {
+            return table[static_cast<std::size_t>(c - kNothingRead)];
+        };
         for (int c = 0; c < 256; ++c) {
             const char byte = static_cast<char>(c);
             if (byteruns::isWhiteSpaceByte(byte))
@@ -128,9 +130,28 @@ std::string Tokenizer::nextToken() {
 
 std::size_t Tokenizer::countTokens() {
     std::size_t count = 0;
-    while (scanToken())
+    for (;;) {
+        count += countStretch();
+        if (!scanToken())
+            return count;
         ++count;
-    return count;
+    }
+}
+
+// Between two tokens, the tokens of the stretch ahead that holds no comment
+// and no quoted string, with its line feeds and braces, can be counted at
+// once: there the rules come down to the kinds of the bytes.
+std::size_t Tokenizer::countStretch() {
+    if (!hasSource_ || lookaheadChar_ < 0)
+        return 0;
+    const StretchCounter::Stretch stretch =
+        stretchCounter_.count(text_.data() + position_, text_.data() + text_.size());
+    if (stretch.length == 0)
+        return 0;
+    lineCount_ += static_cast<std::int32_t>(stretch.lineFeeds);
+    braceLevel_ += stretch.braces;
+    moveOver(stretch.length);
+    return stretch.tokens;
 }
 
 // Before a token has begun, the passes of the rules over a run of bytes of
@@ -231,9 +252,15 @@ void Tokenizer::setSpecial(char c, bool special) {
 
 void Tokenizer::noteSpecialSet() {
     plainIdentRuns_ = true;
-    for (int c = 0; c < 256; ++c)
-        if (isIdentChar(c) && isSpecial(c))
+    std::string specials;
+    for (int c = 0; c < 256; ++c) {
+        if (!isSpecial(c))
+            continue;
+        specials += static_cast<char>(c);
+        if (isIdentChar(c))
             plainIdentRuns_ = false;
+    }
+    stretchCounter_ = StretchCounter(specials);
 }
 
 inline int Tokenizer::peekChar() {
@@ -427,8 +454,7 @@ void Tokenizer::eatQuote() {
 // the window moves over a run of them in one step.
 void Tokenizer::skipQuotedRun() {
     const char quote = singleQuoted_ ? '\'' : '"';
-    moveOverRuns(
-        [quote](const char* begin, const char* end) { return byteruns::quotedRunEnd(begin, end, quote); });
+    moveOverRuns([quote](const char* begin, const char* end) { return byteruns::quotedRunEnd(begin, end, quote); });
 }
 
 // The token collected so far: the bytes from its first up to the current

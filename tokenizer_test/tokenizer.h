@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tokenizer_test/SourceText.h"
+#include "tokenizer_test/StretchCounter.h"
 
 // Splits C-like text, from a file or from a string, into tokens. Whitespace
 // separates tokens; each special character (by default "()[]{};." and the
@@ -99,6 +100,7 @@ private:
     // Where the rules would take many bytes the same way, the fast steps
     // take them at once.
     FastStep takeFastStep();
+    std::size_t countStretch();
     template <typename RunEnd>
     void moveOverRuns(RunEnd runEnd);
     void skipCommentBody();
@@ -128,6 +130,7 @@ private:
     ClassTable charClasses_ = baseClasses();
     // No identifier character is special, so a run of them is one token.
     bool plainIdentRuns_ = true;
+    StretchCounter stretchCounter_;
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;
