@@ -3,6 +3,7 @@
 // whitespace inside quoted strings can be seen.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -75,34 +76,58 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
-std::string escaped(const std::string& token) {
-    std::string out;
-    for (const char c : token) {
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
-        case '\f': out += "\\f"; break;
-        case '\\': out += "\\\\"; break;
-        default: {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                char hex[5];
-                std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-                out += hex;
-            } else {
-                out += c;
-            }
-        }
-        }
-    }
-    return out;
+bool needsEscape(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '\\';
 }
 
+void appendEscape(std::string& out, char c) {
+    switch (c) {
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case '\v': out += "\\v"; break;
+    case '\f': out += "\\f"; break;
+    case '\\': out += "\\\\"; break;
+    default: {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+        out += hex;
+    }
+    }
+}
+
+// `token` written onto `out` with its control bytes and backslashes as C
+// escapes, and the line feed that ends its line. The bytes between two
+// escapes go on in one piece.
+void appendEscapedLine(std::string& out, const std::string& token) {
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    for (;;) {
+        const char* const escape = std::find_if(p, end, needsEscape);
+        out.append(p, static_cast<std::size_t>(escape - p));
+        if (escape == end)
+            break;
+        appendEscape(out, *escape);
+        p = escape + 1;
+    }
+    out += '\n';
+}
+
+// The lines go out in large writes: a write a token would cost more than
+// finding the tokens.
 void printTokens(Tokenizer& tokenizer) {
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
-        std::cout << escaped(token) << '\n';
+    constexpr std::size_t kWriteSize = std::size_t{64} * 1024;
+    std::string lines;
+    lines.reserve(2 * kWriteSize);
+    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken()) {
+        appendEscapedLine(lines, token);
+        if (lines.size() >= kWriteSize) {
+            std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+            lines.clear();
+        }
+    }
+    std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
 }
 
 void printCount(Tokenizer& tokenizer) {
