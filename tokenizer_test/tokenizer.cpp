@@ -171,46 +171,46 @@ inline Tokenizer::FastStep Tokenizer::takeFastStep() {
         return FastStep::kNone;
     const unsigned char classes = classOf(lookaheadChar_);
     if ((classes & kWhiteSpace) != 0) {
-        moveOverRuns([this](const char* begin, const char* end) {
+        const bool moved = moveOverRuns([this](const char* begin, const char* end) {
             const char* const runEnd = byteruns::whiteSpaceRunEnd(begin, end);
             lineCount_ += static_cast<std::int32_t>(lineFeedsIn(begin, runEnd));
             return runEnd;
         });
-        return FastStep::kMoved;
+        return moved ? FastStep::kMoved : FastStep::kNone;
     }
     tokenBegin_ = position_;
-    if ((classes & kIdentChar) != 0 && plainIdentRuns_) {
-        moveOverRuns(byteruns::identRunEnd);
+    if ((classes & kIdentChar) != 0 && plainIdentRuns_ && moveOverRuns(byteruns::identRunEnd))
         return FastStep::kTookToken;
-    }
-    if ((classes & (kPlainPunctuation | kSpecial)) == kPlainPunctuation) {
+    if ((classes & (kPlainPunctuation | kSpecial)) == kPlainPunctuation &&
         moveOverRuns([this](const char* begin, const char*) {
             const char* p = begin;
             while ((classOf(static_cast<unsigned char>(*p)) & (kPlainPunctuation | kSpecial)) == kPlainPunctuation)
                 ++p;
             return p;
-        });
+        }))
         return isTokenEnd() ? FastStep::kTookToken : FastStep::kMoved;
-    }
     tokenBegin_ = kNoToken;
     return FastStep::kNone;
 }
 
 // Moves the window over the run that `runEnd` finds from the lookahead on
 // among the bytes held, and over its rest in the next block when it runs up
-// to their end.
+// to their end. False when there was no such run: a step that found none
+// leaves the bytes to the rules, so a scan can never stand still.
 template <typename RunEnd>
-inline void Tokenizer::moveOverRuns(RunEnd runEnd) {
+inline bool Tokenizer::moveOverRuns(RunEnd runEnd) {
+    bool moved = false;
     for (;;) {
         const char* const begin = text_.data() + position_;
         const char* const held = text_.data() + text_.size();
         const char* const end = runEnd(begin, held);
         if (end == begin)
-            return;
+            return moved;
         const bool goesOn = end == held;
         moveOver(static_cast<std::size_t>(end - begin));
+        moved = true;
         if (!goesOn)
-            return;
+            return true;
     }
 }
 
@@ -342,8 +342,9 @@ inline void Tokenizer::skipWhiteSpace() {
     // Most often one blank between two tokens.
     if (!byteruns::isBlankByte(text_.data()[position_ + 1]))
         moveOver(1);
-    while (isWhiteSpace(lookaheadChar_) && lookaheadChar_ != '\n')
-        moveOverRuns(byteruns::blankRunEnd);
+    bool moved = true;
+    while (moved && isWhiteSpace(lookaheadChar_) && lookaheadChar_ != '\n')
+        moved = moveOverRuns(byteruns::blankRunEnd);
 }
 
 bool Tokenizer::isWhiteSpace(int c) const {

@@ -102,7 +102,7 @@ private:
     FastStep takeFastStep();
     std::size_t countStretch();
     template <typename RunEnd>
-    void moveOverRuns(RunEnd runEnd);
+    bool moveOverRuns(RunEnd runEnd);
     void skipCommentBody();
     void skipQuotedRun();
 
