@@ -14,7 +14,6 @@ StretchCounter::StretchCounter(const std::string& specials) {
             usable_ = false;
             return;
         }
-        lineFeedSpecial_ = lineFeedSpecial_ || c == '\n';
         specials_[specialCount_++] = c;
     }
 }
@@ -72,7 +71,6 @@ StretchCounter::Stretch StretchCounter::count(const char* begin, const char* end
         return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat('/')), _mm_cmpeq_epi8(bytes, splat('\''))),
                             _mm_cmpeq_epi8(bytes, splat('"')));
     };
-    const auto isLineFeed = [](__m128i bytes) { return _mm_cmpeq_epi8(bytes, splat('\n')); };
     // Whether the byte before the block in hand is an identifier character,
     // or of the kind "other"; none before `begin` goes on into a token.
     std::uint32_t identBefore = 0;
@@ -83,8 +81,8 @@ StretchCounter::Stretch StretchCounter::count(const char* begin, const char* end
         const std::uint32_t stops = blockMask(p, isStop);
         const std::uint32_t held = stops != 0 ? (stops & (0u - stops)) - 1 : ~std::uint32_t{0};
         const std::uint32_t specials = blockMask(p, isSpecial);
-        const std::uint32_t lineFeeds = lineFeedSpecial_ ? blockMask(p, isLineFeed) : 0;
-        const std::uint32_t white = blockMask(p, whiteSpaceBytes) & ~lineFeeds;
+        // A special line feed is whitespace too, but a token as a special.
+        const std::uint32_t white = blockMask(p, whiteSpaceBytes);
         const std::uint32_t ident = blockMask(p, identBytes);
         const std::uint32_t other = ~(white | specials | ident);
         const std::uint32_t identAfterIdent = ((ident << 1) | identBefore) & ident;

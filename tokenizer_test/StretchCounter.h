@@ -6,7 +6,7 @@
 #include <string>
 
 // Counts the tokens of a stretch of text without comments and quoted strings
-// 16 bytes at a time (SSE2), for the tokenizer's count of tokens. There each
+// 32 bytes at a time (SSE2), for the tokenizer's count of tokens. There each
 // byte is of one of four kinds: whitespace (every blank, and the line feed
 // unless it is special), special, identifier character, other; a token is a
 // special byte alone or a run of non-whitespace bytes of one kind. So a
@@ -40,7 +40,6 @@ public:
 private:
     static constexpr std::size_t kMaxSpecials = 16;
     bool usable_ = false;
-    bool lineFeedSpecial_ = false;
     std::array<char, kMaxSpecials> specials_{};
     std::size_t specialCount_ = 0;
 };
