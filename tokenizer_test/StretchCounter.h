@@ -30,7 +30,7 @@ public:
     };
 
     // `specials` holds the special bytes.
-    explicit StretchCounter(const std::string& specials = "()[]{};.\n");
+    explicit StretchCounter(const std::string& specials);
 
     // The stretch from `begin`, which the tokenizer would take as the start
     // of a token (or of whitespace before one), as far as [begin, end) holds

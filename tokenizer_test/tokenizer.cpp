@@ -70,6 +70,13 @@ const Tokenizer::ClassTable& Tokenizer::baseClasses() {
     return classes;
 }
 
+// Made once, like the classes: a tokenizer for every line of a file is
+// common.
+const StretchCounter& Tokenizer::baseStretchCounter() {
+    static const StretchCounter counter(kBaseSpecialChars);
+    return counter;
+}
+
 // The rules of one token: the blanks before it are skipped; a special
 // character is a token of its own; else the window moves on a character at a
 // time, dropping comments and whitespace before the token, taking a quoted

@@ -69,6 +69,7 @@ private:
 
     static SourceText openSource(const std::string& source, bool sourceIsFile);
     static const ClassTable& baseClasses();
+    static const StretchCounter& baseStretchCounter();
 
     // Reading, and the window over what is read.
     int peekChar();
@@ -130,7 +131,7 @@ private:
     ClassTable charClasses_ = baseClasses();
     // No identifier character is special, so a run of them is one token.
     bool plainIdentRuns_ = true;
-    StretchCounter stretchCounter_;
+    StretchCounter stretchCounter_ = baseStretchCounter();
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;
