@@ -3,8 +3,6 @@
 // whitespace inside quoted strings can be seen.
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -81,53 +79,67 @@ bool needsEscape(char c) {
     return byte < 0x20 || byte == 0x7F || c == '\\';
 }
 
-void appendEscape(std::string& out, char c) {
+// Writes the escape of `c` at `out`, four bytes at most; returns the end.
+char* writeEscape(char* out, char c) {
+    *out++ = '\\';
     switch (c) {
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
-    case '\v': out += "\\v"; break;
-    case '\f': out += "\\f"; break;
-    case '\\': out += "\\\\"; break;
+    case '\n': *out++ = 'n'; break;
+    case '\r': *out++ = 'r'; break;
+    case '\t': *out++ = 't'; break;
+    case '\v': *out++ = 'v'; break;
+    case '\f': *out++ = 'f'; break;
+    case '\\': *out++ = '\\'; break;
     default: {
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-        out += hex;
+        static const char kHex[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = 'x';
+        *out++ = kHex[byte >> 4];
+        *out++ = kHex[byte & 0xF];
     }
     }
+    return out;
 }
 
-// `token` written onto `out` with its control bytes and backslashes as C
-// escapes, and the line feed that ends its line. The bytes between two
-// escapes go on in one piece.
-void appendEscapedLine(std::string& out, const std::string& token) {
-    const char* p = token.data();
-    const char* const end = p + token.size();
-    for (;;) {
-        const char* const escape = std::find_if(p, end, needsEscape);
-        out.append(p, static_cast<std::size_t>(escape - p));
-        if (escape == end)
-            break;
-        appendEscape(out, *escape);
-        p = escape + 1;
-    }
-    out += '\n';
-}
-
-// The lines go out in large writes: a write a token would cost more than
-// finding the tokens.
-void printTokens(Tokenizer& tokenizer) {
-    constexpr std::size_t kWriteSize = std::size_t{64} * 1024;
-    std::string lines;
-    lines.reserve(2 * kWriteSize);
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken()) {
-        appendEscapedLine(lines, token);
-        if (lines.size() >= kWriteSize) {
-            std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-            lines.clear();
+// The token lines, gathered and written out in large pieces: a write a
+// token would cost more than finding the tokens.
+class LineWriter {
+public:
+    // `token` with its control bytes and backslashes as C escapes, and the
+    // line feed that ends its line.
+    void writeLine(const std::string& token) {
+        const std::size_t most = kMostPerByte * token.size() + 1;
+        if (bytes_.size() - used_ < most) {
+            flush();
+            if (bytes_.size() < most)
+                bytes_.resize(most);
         }
+        char* out = &bytes_[used_];
+        for (const char c : token) {
+            if (needsEscape(c))
+                out = writeEscape(out, c);
+            else
+                *out++ = c;
+        }
+        *out++ = '\n';
+        used_ = static_cast<std::size_t>(out - bytes_.data());
     }
-    std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+
+    void flush() {
+        std::cout.write(bytes_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kMostPerByte = 4;
+    std::string bytes_ = std::string(std::size_t{64} * 1024, '\0');
+    std::size_t used_ = 0;
+};
+
+void printTokens(Tokenizer& tokenizer) {
+    LineWriter lines;
+    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
+        lines.writeLine(token);
+    lines.flush();
 }
 
 void printCount(Tokenizer& tokenizer) {
