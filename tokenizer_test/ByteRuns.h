@@ -5,9 +5,10 @@
 // or when the build asks for the plain loop (HARNESS_TOKENIZER_SCALAR). Both
 // give the same answer for every input; they differ in speed only.
 //
-// Each function looks at [begin, end) and returns the first byte there that
-// is not of its kind, or `end` when all are.
+// Each run function looks at [begin, end) and returns the first byte there
+// that is not of its kind, or `end` when all are.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -116,6 +117,26 @@ const char* runEnd(const char* begin, const char* end, OfKind ofKind, IsOfKind i
 
 }  // namespace sse2
 
+// How many bytes of [begin, end) are `c`. The matches add up in 16 byte-wide
+// counters, summed before any of them could overflow.
+inline std::size_t countOf(const char* begin, const char* end, char c) {
+    constexpr std::ptrdiff_t kMostSteps = 255;
+    std::size_t count = 0;
+    const char* p = begin;
+    const __m128i wanted = sse2::splat(c);
+    while (end - p >= static_cast<std::ptrdiff_t>(sse2::kWidth)) {
+        const std::ptrdiff_t steps = std::min((end - p) / static_cast<std::ptrdiff_t>(sse2::kWidth), kMostSteps);
+        const char* const stop = p + steps * static_cast<std::ptrdiff_t>(sse2::kWidth);
+        __m128i counters = _mm_setzero_si128();
+        for (; p != stop; p += sse2::kWidth)
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(sse2::load(p), wanted));
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count +=
+            static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+    return count + static_cast<std::size_t>(std::count(p, end, c));
+}
+
 inline const char* identRunEnd(const char* begin, const char* end) {
     return sse2::runEnd(begin, end, sse2::identBytes, isIdentByte);
 }
@@ -142,6 +163,10 @@ const char* runEnd(const char* begin, const char* end, IsOfKind isOfKind) {
     while (p != end && isOfKind(*p))
         ++p;
     return p;
+}
+
+inline std::size_t countOf(const char* begin, const char* end, char c) {
+    return static_cast<std::size_t>(std::count(begin, end, c));
 }
 
 inline const char* identRunEnd(const char* begin, const char* end) {

@@ -1,6 +1,5 @@
 #include "tokenizer_test/StretchCounter.h"
 
-#include <algorithm>
 
 #include "tokenizer_test/ByteRuns.h"
 
@@ -107,8 +106,9 @@ StretchCounter::Stretch StretchCounter::count(const char* begin, const char* end
         counted = lastStart;
     }
     stretch.length = static_cast<std::size_t>(counted - begin);
-    stretch.lineFeeds = static_cast<std::size_t>(std::count(begin, counted, '\n'));
-    stretch.braces = static_cast<std::int32_t>(std::count(begin, counted, '{') - std::count(begin, counted, '}'));
+    stretch.lineFeeds = byteruns::countOf(begin, counted, '\n');
+    stretch.braces = static_cast<std::int32_t>(byteruns::countOf(begin, counted, '{')) -
+                     static_cast<std::int32_t>(byteruns::countOf(begin, counted, '}'));
     return stretch;
 }
 

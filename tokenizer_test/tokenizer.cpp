@@ -23,7 +23,7 @@ constexpr unsigned char kSpecial = 4;
 constexpr unsigned char kPlainPunctuation = 8;
 
 std::size_t lineFeedsIn(const char* begin, const char* end) {
-    return static_cast<std::size_t>(std::count(begin, end, '\n'));
+    return byteruns::countOf(begin, end, '\n');
 }
 
 }  // namespace
