@@ -164,8 +164,8 @@ std::size_t Tokenizer::countStretch() {
 // Before a token has begun, the passes of the rules over a run of bytes of
 // one kind in the lookahead can be told at once:
 // - whitespace (the line feed too, whether special or not: the loop only
-//   meets a special one after a comment) is skipped, and only its line feeds
-//   count;
+//   meets a special one at the start of the input or after a comment) is
+//   skipped, and only its line feeds count;
 // - identifier characters, none of them special, are one token that ends
 //   where the run does: none of them begins a comment or a quoted string or
 //   counts;
