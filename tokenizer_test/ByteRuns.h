@@ -19,17 +19,41 @@
 
 namespace byteruns {
 
+// The kinds of the 256 byte values, looked up: cheaper than comparing each
+// byte with the members of its kind.
+enum ByteKind : unsigned char { kIdentKind = 1, kBlankKind = 2, kLineFeedKind = 4 };
+
+struct ByteKinds {
+    unsigned char kinds[256] = {};
+
+    constexpr ByteKinds() {
+        for (int c = 0; c < 256; ++c) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+                kinds[c] = kIdentKind;
+            if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r')
+                kinds[c] = kBlankKind;
+        }
+        kinds[static_cast<unsigned char>('\n')] = kLineFeedKind;
+    }
+};
+
+inline constexpr ByteKinds kByteKinds{};
+
+inline bool isOfKind(char c, unsigned char kinds) {
+    return (kByteKinds.kinds[static_cast<unsigned char>(c)] & kinds) != 0;
+}
+
 inline bool isIdentByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return isOfKind(c, kIdentKind);
 }
 
 // Whitespace other than the line feed.
 inline bool isBlankByte(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+    return isOfKind(c, kBlankKind);
 }
 
 inline bool isWhiteSpaceByte(char c) {
-    return c == '\n' || isBlankByte(c);
+    return isOfKind(c, kBlankKind | kLineFeedKind);
 }
 
 // What may go on inside a quoted string without a look at it: anything but

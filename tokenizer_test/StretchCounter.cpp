@@ -1,6 +1,5 @@
 #include "tokenizer_test/StretchCounter.h"
 
-
 #include "tokenizer_test/ByteRuns.h"
 
 StretchCounter::StretchCounter(const std::string& specials) {

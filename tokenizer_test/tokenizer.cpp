@@ -7,6 +7,7 @@
 
 #include "platform/TextFile.h"
 #include "tokenizer_test/ByteRuns.h"
+#include "tokenizer_test/StretchCounter.h"
 
 namespace {
 
@@ -70,13 +71,6 @@ const Tokenizer::ClassTable& Tokenizer::baseClasses() {
     return classes;
 }
 
-// Made once, like the classes: a tokenizer for every line of a file is
-// common.
-const StretchCounter& Tokenizer::baseStretchCounter() {
-    static const StretchCounter counter(kBaseSpecialChars);
-    return counter;
-}
-
 // The rules of one token: the blanks before it are skipped; a special
 // character is a token of its own; else the window moves on a character at a
 // time, dropping comments and whitespace before the token, taking a quoted
@@ -136,9 +130,14 @@ std::string Tokenizer::nextToken() {
 }
 
 std::size_t Tokenizer::countTokens() {
+    std::string specials;
+    for (int c = 0; c < 256; ++c)
+        if (isSpecial(c))
+            specials += static_cast<char>(c);
+    const StretchCounter counter(specials);
     std::size_t count = 0;
     for (;;) {
-        count += countStretch();
+        count += countStretch(counter);
         if (!scanToken())
             return count;
         ++count;
@@ -148,11 +147,10 @@ std::size_t Tokenizer::countTokens() {
 // Between two tokens, the tokens of the stretch ahead that holds no comment
 // and no quoted string, with its line feeds and braces, can be counted at
 // once: there the rules come down to the kinds of the bytes.
-std::size_t Tokenizer::countStretch() {
+std::size_t Tokenizer::countStretch(const StretchCounter& counter) {
     if (!hasSource_ || lookaheadChar_ < 0)
         return 0;
-    const StretchCounter::Stretch stretch =
-        stretchCounter_.count(text_.data() + position_, text_.data() + text_.size());
+    const StretchCounter::Stretch stretch = counter.count(text_.data() + position_, text_.data() + text_.size());
     if (stretch.length == 0)
         return 0;
     lineCount_ += static_cast<std::int32_t>(stretch.lineFeeds);
@@ -259,15 +257,9 @@ void Tokenizer::setSpecial(char c, bool special) {
 
 void Tokenizer::noteSpecialSet() {
     plainIdentRuns_ = true;
-    std::string specials;
-    for (int c = 0; c < 256; ++c) {
-        if (!isSpecial(c))
-            continue;
-        specials += static_cast<char>(c);
-        if (isIdentChar(c))
+    for (int c = 0; c < 256; ++c)
+        if (isIdentChar(c) && isSpecial(c))
             plainIdentRuns_ = false;
-    }
-    stretchCounter_ = StretchCounter(specials);
 }
 
 inline int Tokenizer::peekChar() {

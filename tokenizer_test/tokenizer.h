@@ -7,7 +7,8 @@
 #include <string>
 
 #include "tokenizer_test/SourceText.h"
-#include "tokenizer_test/StretchCounter.h"
+
+class StretchCounter;
 
 // Splits C-like text, from a file or from a string, into tokens. Whitespace
 // separates tokens; each special character (by default "()[]{};." and the
@@ -69,7 +70,6 @@ private:
 
     static SourceText openSource(const std::string& source, bool sourceIsFile);
     static const ClassTable& baseClasses();
-    static const StretchCounter& baseStretchCounter();
 
     // Reading, and the window over what is read.
     int peekChar();
@@ -101,7 +101,7 @@ private:
     // Where the rules would take many bytes the same way, the fast steps
     // take them at once.
     FastStep takeFastStep();
-    std::size_t countStretch();
+    std::size_t countStretch(const StretchCounter& counter);
     template <typename RunEnd>
     bool moveOverRuns(RunEnd runEnd);
     void skipCommentBody();
@@ -131,7 +131,6 @@ private:
     ClassTable charClasses_ = baseClasses();
     // No identifier character is special, so a run of them is one token.
     bool plainIdentRuns_ = true;
-    StretchCounter stretchCounter_ = baseStretchCounter();
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;
