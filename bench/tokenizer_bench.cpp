@@ -1,15 +1,21 @@
 // Tokenizer throughput over real C and C++ text, beside `LC_ALL=C wc -w` on
-// the same bytes in the same run. Two corpora, each about 50 MB, made at run
-// time: every header under /usr/include (the C++ library's and the others,
-// in path order, concatenated and repeated to size) and this repository's
-// own sources. For each: the tokenize program as a user runs it
-// (`tokenize --count FILE`, time relative to wc's in `vsWc`), the file and
-// the string source in this process (bytes/s and tokens/s), and the
-// per-line use of the test plug-in (one string tokenizer per line). Last,
-// the heap a file source holds at its peak for 64 MB and 1 GB files.
+// the same bytes in the same run. Three corpora, each about 50 MB, made at
+// run time: every header under /usr/include (the C++ library's and the
+// others, in path order, concatenated and repeated to size); this
+// repository's own sources; and dense code, many short tokens a line: the
+// lines of the C++ sources of the repository, of /usr/src/googletest and of
+// the C++ library's headers, without their indentation, with the blank lines
+// and the lines that only hold a comment left out. For each: the tokenize
+// program as a user runs it (`tokenize --count FILE`, time relative to wc's
+// in `vsWc`, and `tokenize FILE` with every token printed, time relative to
+// the count's in `vsCount`), the file and the string source in this process
+// (bytes/s and tokens/s), and the per-line use of the test plug-in (one
+// string tokenizer per line). Last, the heap a file source holds at its peak
+// for 64 MB and 1 GB files.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +23,9 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/HeapCounter.h"
@@ -38,7 +46,7 @@ std::string readBytes(const fs::path& path) {
 bool isSourceFile(const fs::path& path) {
     const auto extension = path.extension();
     return extension == ".h" || extension == ".hpp" || extension == ".hh" || extension == ".hxx" ||
-           extension == ".cpp" || extension == ".tcc";
+           extension == ".cpp" || extension == ".cc" || extension == ".tcc";
 }
 
 // Build trees and hidden folders hold no sources of the project's own.
@@ -66,6 +74,29 @@ std::string sourcesBelow(const fs::path& root) {
     return all;
 }
 
+// `text` without indentation, blank lines and lines that only hold a
+// comment: what is left is code.
+std::string codeLinesOf(const std::string& text) {
+    std::string code;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        const std::string_view rest = std::string_view(line).substr(first);
+        if (rest.rfind("//", 0) == 0 || rest.rfind("/*", 0) == 0 || rest.front() == '*')
+            continue;
+        code.append(rest.data(), rest.size());
+        code += '\n';
+    }
+    return code;
+}
+
+std::string denseCode() {
+    return codeLinesOf(sourcesBelow(HARNESS_SOURCE_DIR) + sourcesBelow("/usr/src/googletest") +
+                       sourcesBelow("/usr/include/c++"));
+}
+
 std::string repeatedTo(const std::string& text, std::size_t size) {
     std::string corpus;
     corpus.reserve(size);
@@ -80,6 +111,7 @@ struct Corpus {
     fs::path path;
     std::size_t tokens = 0;
     double wcSeconds = 0;
+    double countSeconds = 0;
 
     Corpus(std::string bytes, const std::string& name)
         : text(std::move(bytes)), path(fs::temp_directory_path() / ("tokenizer-bench-" + name + ".txt")) {
@@ -93,12 +125,22 @@ struct Corpus {
     Corpus& operator=(const Corpus&) = delete;
 };
 
-enum class CorpusId { kUsrInclude, kRepository };
+enum class CorpusId { kUsrInclude, kRepository, kDense };
 
 Corpus& corpus(CorpusId id) {
-    static Corpus usrInclude(repeatedTo(sourcesBelow("/usr/include"), kCorpusSize), "usr-include");
-    static Corpus repository(repeatedTo(sourcesBelow(HARNESS_SOURCE_DIR), kCorpusSize), "repository");
-    return id == CorpusId::kUsrInclude ? usrInclude : repository;
+    switch (id) {
+    case CorpusId::kUsrInclude: {
+        static Corpus usrInclude(repeatedTo(sourcesBelow("/usr/include"), kCorpusSize), "usr-include");
+        return usrInclude;
+    }
+    case CorpusId::kRepository: {
+        static Corpus repository(repeatedTo(sourcesBelow(HARNESS_SOURCE_DIR), kCorpusSize), "repository");
+        return repository;
+    }
+    case CorpusId::kDense: break;
+    }
+    static Corpus dense(repeatedTo(denseCode(), kCorpusSize), "dense");
+    return dense;
 }
 
 std::size_t countTokens(Tokenizer& tokenizer) {
@@ -114,38 +156,45 @@ void reportRates(benchmark::State& state, std::size_t bytes, std::size_t tokens)
         benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void runCommand(benchmark::State& state, const std::string& command) {
-    if (std::system(command.c_str()) != 0)
-        state.SkipWithError(("failed: " + command).c_str());
-}
-
-// `wc -w` and `tokenize --count` as whole processes. Registered in this
-// order, wc's time is known when the tokenize program's is reported.
-void BM_WcWords(benchmark::State& state, CorpusId id) {
-    Corpus& c = corpus(id);
-    const std::string command = "LC_ALL=C wc -w '" + c.path.string() + "' > /dev/null";
+// The wall-clock seconds of one run of `command`, on average.
+double secondsPerRun(benchmark::State& state, const std::string& command) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        runCommand(state, command);
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError(("failed: " + command).c_str());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    c.wcSeconds = seconds / static_cast<double>(state.iterations());
+    return seconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+std::string tokenizeCommand(const Corpus& c, const char* options) {
+    return "'" HARNESS_TOKENIZE "' " + std::string(options) + "'" + c.path.string() + "' > /dev/null";
+}
+
+// `wc -w`, `tokenize --count` and `tokenize` as whole processes. Registered
+// in this order, wc's time is known when the count's is reported, and the
+// count's when the printing's is.
+void BM_WcWords(benchmark::State& state, CorpusId id) {
+    Corpus& c = corpus(id);
+    c.wcSeconds = secondsPerRun(state, "LC_ALL=C wc -w '" + c.path.string() + "' > /dev/null");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.text.size()));
 }
 
 void BM_TokenizeProgram(benchmark::State& state, CorpusId id) {
     Corpus& c = corpus(id);
-    const std::string command = "'" HARNESS_TOKENIZE "' --count '" + c.path.string() + "' > /dev/null";
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        runCommand(state, command);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    c.countSeconds = secondsPerRun(state, tokenizeCommand(c, "--count "));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.text.size()));
     if (c.wcSeconds > 0)
-        state.counters["vsWc"] = seconds / static_cast<double>(state.iterations()) / c.wcSeconds;
+        state.counters["vsWc"] = c.countSeconds / c.wcSeconds;
+}
+
+void BM_TokenizeProgramPrinting(benchmark::State& state, CorpusId id) {
+    Corpus& c = corpus(id);
+    const double seconds = secondsPerRun(state, tokenizeCommand(c, ""));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.text.size()));
+    if (c.countSeconds > 0)
+        state.counters["vsCount"] = seconds / c.countSeconds;
 }
 
 template <bool kFromFile>
@@ -222,19 +271,20 @@ void registerCorpusBenchmarks() {
     const std::pair<const char*, Function> benchmarks[] = {
         {"BM_WcWords", BM_WcWords},
         {"BM_TokenizeProgram", BM_TokenizeProgram},
+        {"BM_TokenizeProgramPrinting", BM_TokenizeProgramPrinting},
         {"BM_TokenizeFile", BM_TokenizeFile},
         {"BM_TokenizeString", BM_TokenizeString},
         {"BM_TokenizeLines", BM_TokenizeLines},
     };
-    const std::pair<const char*, CorpusId> corpora[] = {{"usr-include", CorpusId::kUsrInclude},
-                                                        {"repository", CorpusId::kRepository}};
+    const std::pair<const char*, CorpusId> corpora[] = {
+        {"usr-include", CorpusId::kUsrInclude}, {"repository", CorpusId::kRepository}, {"dense", CorpusId::kDense}};
     for (const auto& [corpusName, id] : corpora)
         for (const auto& [name, function] : benchmarks) {
             auto* registered =
                 benchmark::RegisterBenchmark((std::string(name) + "/" + corpusName).c_str(), function, id);
             registered->Unit(benchmark::kMillisecond);
             // The programs run as processes of their own: their time is the wall clock's.
-            if (function == BM_WcWords || function == BM_TokenizeProgram)
+            if (function == BM_WcWords || function == BM_TokenizeProgram || function == BM_TokenizeProgramPrinting)
                 registered->UseRealTime();
         }
 }

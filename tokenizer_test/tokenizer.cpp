@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "platform/TextFile.h"
+#include "tokenizer_test/ByteRuns.h"
+#include "tokenizer_test/StretchCounter.h"
 
 namespace {
 
@@ -17,16 +19,12 @@ constexpr std::int32_t kCallersSetMode = 2;
 constexpr unsigned char kWhiteSpace = 1;
 constexpr unsigned char kIdentChar = 2;
 constexpr unsigned char kSpecial = 4;
-
-constexpr unsigned char kBlank = 8;  // whitespace other than the line feed
-// Punctuation that neither begins a comment or a quoted string nor counts as
-// a brace, nor is the NUL that ends the bytes held.
-constexpr unsigned char kPlainPunctuation = 16;
-// The line feed and the curly braces: the bytes advance counts.
-constexpr unsigned char kCounted = 32;
+// For the fast steps only: punctuation that neither begins a comment or a
+// quoted string nor counts as a brace, nor is the NUL after the bytes held.
+constexpr unsigned char kPlainPunctuation = 8;
 
 std::size_t lineFeedsIn(const char* begin, const char* end) {
-    return static_cast<std::size_t>(std::count(begin, end, '\n'));
+    return byteruns::countOf(begin, end, '\n');
 }
 
 }  // namespace
@@ -54,27 +52,32 @@ SourceText Tokenizer::openSource(const std::string& source, bool sourceIsFile) {
 const Tokenizer::ClassTable& Tokenizer::baseClasses() {
     static const ClassTable classes = [] {
         ClassTable table{};
-        for (const char c : {' ', '\t', '\v', '\f', '\r'})
-            table[slotIndex(static_cast<unsigned char>(c))] = kWhiteSpace | kBlank;
-        table[slotIndex('\n')] = kWhiteSpace;
-        for (int c = 0; c < 256; ++c)
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-                table[slotIndex(c)] = kIdentChar;
-        for (int c = 1; c < 256; ++c)
-            if (table[slotIndex(c)] == 0 && std::strchr("/'\"{}", c) == nullptr)
-                table[slotIndex(c)] = kPlainPunctuation;
+        const auto slot = [&table](int c) -> unsigned char& {
+            return table[static_cast<std::size_t>(c - kNothingRead)];
+        };
+        for (int c = 0; c < 256; ++c) {
+            const char byte = static_cast<char>(c);
+            if (byteruns::isWhiteSpaceByte(byte))
+                slot(c) = kWhiteSpace;
+            else if (byteruns::isIdentByte(byte))
+                slot(c) = kIdentChar;
+            else if (c != 0 && std::strchr("/'\"{}", c) == nullptr)
+                slot(c) = kPlainPunctuation;
+        }
         for (const char* c = kBaseSpecialChars; *c != '\0'; ++c)
-            table[slotIndex(static_cast<unsigned char>(*c))] |= kSpecial;
-        for (const char c : {'\n', '{', '}'})
-            table[slotIndex(static_cast<unsigned char>(c))] |= kCounted;
+            slot(static_cast<unsigned char>(*c)) |= kSpecial;
         return table;
     }();
     return classes;
 }
 
-// Moves over the next token and leaves its bytes at [tokenBegin_,
-// position_); false when the input has none left. Inline, so that neither
-// caller pays a call per token.
+// The rules of one token: the blanks before it are skipped; a special
+// character is a token of its own; else the window moves on a character at a
+// time, dropping comments and whitespace before the token, taking a quoted
+// string whole, until the token collected ends. Each pass of that loop is
+// first offered to the fast steps. The token's bytes are left at
+// [tokenBegin_, position_); false when the input has none left. Inline, so
+// that neither caller pays a call per token.
 inline bool Tokenizer::scanToken() {
     tokenBegin_ = kNoToken;
     if (!hasSource_)
@@ -85,21 +88,14 @@ inline bool Tokenizer::scanToken() {
         tokenBegin_ = position_ - 1;
         return true;
     }
-    if (isPlainIdentChar(lookaheadChar_)) {
-        skipIdentifier();
-        return true;
-    }
-    if (isPlain<kPlainPunctuation>(lookaheadChar_)) {
-        // What the loop below does over such a run, in one step: each of its
-        // bytes joins the token, and none ends it before the last.
-        tokenBegin_ = position_;
-        moveOver(runLength<kPlainPunctuation>());
-        if (isTokenEnd())
-            return true;
-    }
     for (;;) {
         if (isEndOfInput())
             return tokenBegun();
+        const FastStep step = takeFastStep();
+        if (step == FastStep::kTookToken)
+            return true;
+        if (step == FastStep::kMoved)
+            continue;
         advance();
         // Only the very first read can find nothing: the source is empty.
         if (currentChar_ == kEndMark)
@@ -118,28 +114,11 @@ inline bool Tokenizer::scanToken() {
             }
             eatQuote();
             return true;
-        } else if (!tokenBegun()) {
-            if (isWhiteSpace(currentChar_)) {
-                // Before a token only the line feeds of a run of whitespace
-                // count: the window moves over it in one step.
-                while (isWhiteSpace(lookaheadChar_)) {
-                    const std::size_t length = runLength<kWhiteSpace>();
-                    lineCount_ += static_cast<std::int32_t>(
-                        lineFeedsIn(text_.data() + position_, text_.data() + position_ + length));
-                    moveOver(length);
-                }
-                continue;
-            }
+        } else if (!tokenBegun() && !isWhiteSpace(currentChar_)) {
             tokenBegin_ = position_ - 1;
         }
-        if (tokenBegun()) {
-            // Within a run of identifier characters nothing but the window
-            // moves: no comment, quote, brace, line feed or token end comes up.
-            while (isPlainIdentChar(currentChar_) && isPlainIdentChar(lookaheadChar_))
-                moveOver(runLength<kIdentChar>());
-            if (isTokenEnd())
-                return true;
-        }
+        if (tokenBegun() && isTokenEnd())
+            return true;
     }
 }
 
@@ -151,20 +130,93 @@ std::string Tokenizer::nextToken() {
 }
 
 std::size_t Tokenizer::countTokens() {
+    std::string specials;
+    for (int c = 0; c < 256; ++c)
+        if (isSpecial(c))
+            specials += static_cast<char>(c);
+    const StretchCounter counter(specials);
     std::size_t count = 0;
-    while (scanToken())
+    for (;;) {
+        count += countStretch(counter);
+        if (!scanToken())
+            return count;
         ++count;
-    return count;
+    }
 }
 
-// What the loop of nextToken does with an identifier character in the
-// lookahead, in one step: no comment, quote, brace or line feed comes up, and
-// the token ends where the run of identifier characters does.
-void Tokenizer::skipIdentifier() {
+// Between two tokens, the tokens of the stretch ahead that holds no comment
+// and no quoted string, with its line feeds and braces, can be counted at
+// once: there the rules come down to the kinds of the bytes.
+std::size_t Tokenizer::countStretch(const StretchCounter& counter) {
+    if (!hasSource_ || lookaheadChar_ < 0)
+        return 0;
+    const StretchCounter::Stretch stretch = counter.count(text_.data() + position_, text_.data() + text_.size());
+    if (stretch.length == 0)
+        return 0;
+    lineCount_ += static_cast<std::int32_t>(stretch.lineFeeds);
+    braceLevel_ += stretch.braces;
+    moveOver(stretch.length);
+    return stretch.tokens;
+}
+
+// Before a token has begun, the passes of the rules over a run of bytes of
+// one kind in the lookahead can be told at once:
+// - whitespace (the line feed too, whether special or not: the loop only
+//   meets a special one at the start of the input or after a comment) is
+//   skipped, and only its line feeds count;
+// - identifier characters, none of them special, are one token that ends
+//   where the run does: none of them begins a comment or a quoted string or
+//   counts;
+// - plain punctuation begins a token that goes on over the whole run for
+//   the same reasons; the rules then say whether it ends there.
+// A run may go on in the next block: its steps repeat while the lookahead
+// is still of its kind.
+inline Tokenizer::FastStep Tokenizer::takeFastStep() {
+    if (tokenBegun())
+        return FastStep::kNone;
+    const unsigned char classes = classOf(lookaheadChar_);
+    if ((classes & kWhiteSpace) != 0) {
+        const bool moved = moveOverRuns([this](const char* begin, const char* end) {
+            const char* const runEnd = byteruns::whiteSpaceRunEnd(begin, end);
+            lineCount_ += static_cast<std::int32_t>(lineFeedsIn(begin, runEnd));
+            return runEnd;
+        });
+        return moved ? FastStep::kMoved : FastStep::kNone;
+    }
     tokenBegin_ = position_;
-    do
-        moveOver(runLength<kIdentChar>());
-    while (isPlainIdentChar(lookaheadChar_));
+    if ((classes & kIdentChar) != 0 && plainIdentRuns_ && moveOverRuns(byteruns::identRunEnd))
+        return FastStep::kTookToken;
+    if ((classes & (kPlainPunctuation | kSpecial)) == kPlainPunctuation &&
+        moveOverRuns([this](const char* begin, const char*) {
+            const char* p = begin;
+            while ((classOf(static_cast<unsigned char>(*p)) & (kPlainPunctuation | kSpecial)) == kPlainPunctuation)
+                ++p;
+            return p;
+        }))
+        return isTokenEnd() ? FastStep::kTookToken : FastStep::kMoved;
+    tokenBegin_ = kNoToken;
+    return FastStep::kNone;
+}
+
+// Moves the window over the run that `runEnd` finds from the lookahead on
+// among the bytes held, and over its rest in the next block when it runs up
+// to their end. False when there was no such run: a step that found none
+// leaves the bytes to the rules, so a scan can never stand still.
+template <typename RunEnd>
+inline bool Tokenizer::moveOverRuns(RunEnd runEnd) {
+    bool moved = false;
+    for (;;) {
+        const char* const begin = text_.data() + position_;
+        const char* const held = text_.data() + text_.size();
+        const char* const end = runEnd(begin, held);
+        if (end == begin)
+            return moved;
+        const bool goesOn = end == held;
+        moveOver(static_cast<std::size_t>(end - begin));
+        moved = true;
+        if (!goesOn)
+            return true;
+    }
 }
 
 void Tokenizer::setSpecialMode(std::int32_t mode) {
@@ -173,13 +225,18 @@ void Tokenizer::setSpecialMode(std::int32_t mode) {
     if (mode == kRelationalMode)
         for (const char* c = kRelationalSpecialChars; *c != '\0'; ++c)
             setSpecial(*c, true);
+    noteSpecialSet();
 }
 
 // The set arrives as the caller's copy, like every string argument here.
 // cppcheck-suppress passedByValue
 void Tokenizer::setSpecialChars(std::string chars) {
     mode_ = kCallersSetMode;
-    useSpecialChars(chars);
+    for (int c = 0; c < 256; ++c)
+        setSpecial(static_cast<char>(c), false);
+    for (const char c : chars)
+        setSpecial(c, true);
+    noteSpecialSet();
 }
 
 void Tokenizer::setSingleQuotes(bool on) {
@@ -187,27 +244,31 @@ void Tokenizer::setSingleQuotes(bool on) {
     // A special single quote would be a token of its own before it could
     // open a string, so quoting on means the quote is not special.
     setSpecial('\'', !on);
-}
-
-void Tokenizer::useSpecialChars(const std::string& chars) {
-    for (int c = 0; c < 256; ++c)
-        setSpecial(static_cast<char>(c), false);
-    for (const char c : chars)
-        setSpecial(c, true);
+    noteSpecialSet();
 }
 
 void Tokenizer::setSpecial(char c, bool special) {
-    unsigned char& classes = charClasses_[slotIndex(static_cast<unsigned char>(c))];
-    classes = static_cast<unsigned char>(special ? classes | kSpecial : classes & ~kSpecial);
+    unsigned char& classes = charClasses_[static_cast<std::size_t>(static_cast<unsigned char>(c) - kNothingRead)];
+    if (special)
+        classes |= kSpecial;
+    else
+        classes &= static_cast<unsigned char>(~kSpecial);
 }
 
-int Tokenizer::peekChar() {
+void Tokenizer::noteSpecialSet() {
+    plainIdentRuns_ = true;
+    for (int c = 0; c < 256; ++c)
+        if (isIdentChar(c) && isSpecial(c))
+            plainIdentRuns_ = false;
+}
+
+inline int Tokenizer::peekChar() {
     if (position_ == text_.size() && !readMore())
         return kEndMark;
     return static_cast<unsigned char>(text_.data()[position_]);
 }
 
-int Tokenizer::readChar() {
+inline int Tokenizer::readChar() {
     if (position_ == text_.size() && !readMore())
         return kEndMark;
     return static_cast<unsigned char>(text_.data()[position_++]);
@@ -237,16 +298,23 @@ void Tokenizer::putBack(int c) {
     previousChar_ = beforePreviousChar_;
 }
 
-void Tokenizer::shiftWindow() {
+inline void Tokenizer::advance() {
+    [[maybe_unused]] const int oldLookahead = lookaheadChar_;
     beforePreviousChar_ = previousChar_;
     previousChar_ = currentChar_;
     currentChar_ = readChar();
     lookaheadChar_ = peekChar();
+    assert((oldLookahead == kNothingRead || currentChar_ == oldLookahead) &&
+           "the window must move onto the character it looked at");
+    if (currentChar_ == '\n')
+        ++lineCount_;
+    else if ((currentChar_ == '{' || currentChar_ == '}') && scanState_ == kOutside)
+        braceLevel_ += currentChar_ == '{' ? 1 : -1;
 }
 
-// What `count` calls of shiftWindow do, for bytes from the lookahead on that
-// the source already holds.
-void Tokenizer::moveOver(std::size_t count) {
+// What `count` calls of advance do, for bytes from the lookahead on that the
+// source already holds and that touch no counter.
+inline void Tokenizer::moveOver(std::size_t count) {
     assert(count > 0 && position_ + count <= text_.size() && "the window moves over held bytes");
     const auto byteAt = [this](std::size_t index) { return int{static_cast<unsigned char>(text_.data()[index])}; };
     const std::size_t end = position_ + count;
@@ -265,42 +333,17 @@ void Tokenizer::moveOver(std::size_t count) {
     lookaheadChar_ = peekChar();
 }
 
-// The number of bytes from the lookahead on, as far as the source holds
-// them, that have every class of `kClasses` and no other the window cares
-// about here. Called with such a byte in the lookahead, so it is at least 1;
-// the NUL after the bytes held has none of the classes and ends the scan.
-template <unsigned char kClasses>
-std::size_t Tokenizer::runLength() const {
-    constexpr unsigned char kMask =
-        kClasses == kIdentChar || kClasses == kPlainPunctuation ? kClasses | kSpecial : kClasses;
-    const char* const begin = text_.data() + position_;
-    const char* p = begin;
-    while ((classOfByte(*p) & kMask) == kClasses)
-        ++p;
-    return static_cast<std::size_t>(p - begin);
-}
-
-void Tokenizer::advance() {
-    [[maybe_unused]] const int oldLookahead = lookaheadChar_;
-    shiftWindow();
-    assert((oldLookahead == kNothingRead || currentChar_ == oldLookahead) &&
-           "the window must move onto the character it looked at");
-    if ((classOf(currentChar_) & kCounted) != 0)
-        countLineOrBrace(currentChar_);
-}
-
-void Tokenizer::countLineOrBrace(int c) {
-    if (c == '\n')
-        ++lineCount_;
-    else if (scanState_ == kOutside)
-        braceLevel_ += c == '{' ? 1 : -1;
-}
-
-// A line feed in the lookahead is left for nextToken to return as a token.
+// A line feed in the lookahead is left for the token rules to take.
 // The other whitespace characters touch no counter, so the window just moves.
-void Tokenizer::skipWhiteSpace() {
-    while (isBlank(lookaheadChar_))
-        moveOver(runLength<kBlank>());
+inline void Tokenizer::skipWhiteSpace() {
+    if (!isWhiteSpace(lookaheadChar_) || lookaheadChar_ == '\n')
+        return;
+    // Most often one blank between two tokens.
+    if (!byteruns::isBlankByte(text_.data()[position_ + 1]))
+        moveOver(1);
+    bool moved = true;
+    while (moved && isWhiteSpace(lookaheadChar_) && lookaheadChar_ != '\n')
+        moved = moveOverRuns(byteruns::blankRunEnd);
 }
 
 bool Tokenizer::isWhiteSpace(int c) const {
@@ -313,20 +356,6 @@ bool Tokenizer::isIdentChar(int c) const {
 
 bool Tokenizer::isSpecial(int c) const {
     return (classOf(c) & kSpecial) != 0;
-}
-
-bool Tokenizer::isBlank(int c) const {
-    return (classOf(c) & kBlank) != 0;
-}
-
-bool Tokenizer::isPlainIdentChar(int c) const {
-    return isPlain<kIdentChar>(c);
-}
-
-// `c` has the class and is not special.
-template <unsigned char kClass>
-bool Tokenizer::isPlain(int c) const {
-    return (classOf(c) & (kClass | kSpecial)) == kClass;
 }
 
 bool Tokenizer::isTokenEnd() const {
@@ -362,9 +391,9 @@ void Tokenizer::eatComment() {
     scanState_ = kOutside;
 }
 
-// Only a lookahead of a line feed (line comment) or a slash (block comment)
-// can end the comment, and inside it only line feeds are counted: up to the
-// next such lookahead the window moves in one step.
+// A fast step: only a lookahead of a line feed (line comment) or a slash
+// (block comment) can end the comment, and inside it only line feeds are
+// counted, so up to the next such lookahead the window moves in one step.
 void Tokenizer::skipCommentBody() {
     const char closer = lineComment_ ? '\n' : '/';
     while (lookaheadChar_ != closer && !isEndOfInput()) {
@@ -419,22 +448,13 @@ void Tokenizer::eatQuote() {
     scanState_ = kOutside;
 }
 
-// Bytes that neither close the string nor escape nor count (anything but the
-// opening quote, a backslash and a line feed) change nothing but the window
-// and leave the character after them unescaped: the window moves over a run
-// of them in one step.
+// A fast step: bytes that neither close the string nor escape nor count
+// (anything but the opening quote, a backslash and a line feed) change
+// nothing but the window and leave the character after them unescaped, so
+// the window moves over a run of them in one step.
 void Tokenizer::skipQuotedRun() {
     const char quote = singleQuoted_ ? '\'' : '"';
-    // A NUL ends a run too: the one after the bytes held is no byte of the
-    // source, and one inside the string just takes the step by step way.
-    const auto isPlain = [quote](int c) { return c != quote && c != '\\' && c != '\n' && c != '\0' && c != kEndMark; };
-    while (isPlain(lookaheadChar_)) {
-        const char* const begin = text_.data() + position_;
-        const char* p = begin;
-        while (isPlain(static_cast<unsigned char>(*p)))
-            ++p;
-        moveOver(static_cast<std::size_t>(p - begin));
-    }
+    moveOverRuns([quote](const char* begin, const char* end) { return byteruns::quotedRunEnd(begin, end, quote); });
 }
 
 // The token collected so far: the bytes from its first up to the current

@@ -8,6 +8,8 @@
 
 #include "tokenizer_test/SourceText.h"
 
+class StretchCounter;
+
 // Splits C-like text, from a file or from a string, into tokens. Whitespace
 // separates tokens; each special character (by default "()[]{};." and the
 // line feed) is a token of its own; a run of identifier characters is one
@@ -58,51 +60,55 @@ private:
     static constexpr int kNothingRead = -2;
     static constexpr int kEndMark = -1;
     static constexpr std::size_t kSlotValues = 256 - kNothingRead;
+    using ClassTable = std::array<unsigned char, kSlotValues>;
 
     // Where the comment or quoted string being collected began, if any.
     enum ScanState : std::int32_t { kOutside = 0, kInComment = 1, kInQuote = 2 };
+    // What a fast step did: nothing, moved on within the token rules, or
+    // took a whole token.
+    enum class FastStep { kNone, kMoved, kTookToken };
 
     static SourceText openSource(const std::string& source, bool sourceIsFile);
-    using ClassTable = std::array<unsigned char, kSlotValues>;
     static const ClassTable& baseClasses();
+
+    // Reading, and the window over what is read.
     int peekChar();
     int readChar();
     bool readMore();
     void putBack(int c);
-    void shiftWindow();
-    void moveOver(std::size_t count);
     void advance();
-    void countLineOrBrace(int c);
-    void skipWhiteSpace();
+    void moveOver(std::size_t count);
+
+    // The token rules.
     bool scanToken();
-    void skipIdentifier();
-    template <unsigned char kClasses>
-    std::size_t runLength() const;
-    static std::size_t slotIndex(int c) { return static_cast<std::size_t>(c - kNothingRead); }
-    unsigned char classOf(int c) const { return charClasses_[slotIndex(c)]; }
-    unsigned char classOfByte(char c) const { return charClasses_[slotIndex(static_cast<unsigned char>(c))]; }
-    bool isWhiteSpace(int c) const;
-    bool isIdentChar(int c) const;
-    bool isSpecial(int c) const;
-    bool isPlainIdentChar(int c) const;
-    template <unsigned char kClass>
-    bool isPlain(int c) const;
-    bool isBlank(int c) const;
-    bool tokenBegun() const { return tokenBegin_ != kNoToken; }
-    std::string tokenText() const;
-    bool isEndOfInput() const { return lookaheadChar_ == kEndMark; }
+    void skipWhiteSpace();
     bool isTokenEnd() const;
     bool isBeginComment() const;
     bool isEndComment() const;
     void eatComment();
-    void skipCommentBody();
     bool isBeginQuote() const;
     void noteEscape();
     bool isEndQuote() const;
     void eatQuote();
+    unsigned char classOf(int c) const { return charClasses_[static_cast<std::size_t>(c - kNothingRead)]; }
+    bool isWhiteSpace(int c) const;
+    bool isIdentChar(int c) const;
+    bool isSpecial(int c) const;
+    bool isEndOfInput() const { return lookaheadChar_ == kEndMark; }
+    bool tokenBegun() const { return tokenBegin_ != kNoToken; }
+    std::string tokenText() const;
+
+    // Where the rules would take many bytes the same way, the fast steps
+    // take them at once.
+    FastStep takeFastStep();
+    std::size_t countStretch(const StretchCounter& counter);
+    template <typename RunEnd>
+    bool moveOverRuns(RunEnd runEnd);
+    void skipCommentBody();
     void skipQuotedRun();
-    void useSpecialChars(const std::string& chars);
+
     void setSpecial(char c, bool special);
+    void noteSpecialSet();
 
     // The source as far as it is held; `position_` is the next byte to read,
     // the one in the lookahead once that holds a byte. Putting back the
@@ -121,9 +127,10 @@ private:
     int currentChar_ = kNothingRead;
     int lookaheadChar_ = kNothingRead;
 
-    // Whitespace, identifier and special bits of every slot value; the
-    // special bits are the special set.
+    // The classes of every slot value; the special bits are the special set.
     ClassTable charClasses_ = baseClasses();
+    // No identifier character is special, so a run of them is one token.
+    bool plainIdentRuns_ = true;
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;

@@ -3,7 +3,6 @@
 // whitespace inside quoted strings can be seen.
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -81,34 +80,72 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
-std::string escaped(const std::string& token) {
-    std::string out;
-    for (const char c : token) {
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
-        case '\f': out += "\\f"; break;
-        case '\\': out += "\\\\"; break;
-        default: {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                char hex[5];
-                std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-                out += hex;
-            } else {
-                out += c;
-            }
-        }
-        }
+bool needsEscape(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '\\';
+}
+
+// Writes the escape of `c` at `out`, four bytes at most; returns the end.
+char* writeEscape(char* out, char c) {
+    *out++ = '\\';
+    switch (c) {
+    case '\n': *out++ = 'n'; break;
+    case '\r': *out++ = 'r'; break;
+    case '\t': *out++ = 't'; break;
+    case '\v': *out++ = 'v'; break;
+    case '\f': *out++ = 'f'; break;
+    case '\\': *out++ = '\\'; break;
+    default: {
+        static const char kHex[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = 'x';
+        *out++ = kHex[byte >> 4];
+        *out++ = kHex[byte & 0xF];
+    }
     }
     return out;
 }
 
+// The token lines, gathered and written out in large pieces: a write a
+// token would cost more than finding the tokens.
+class LineWriter {
+public:
+    // `token` with its control bytes and backslashes as C escapes, and the
+    // line feed that ends its line.
+    void writeLine(const std::string& token) {
+        const std::size_t most = kMostPerByte * token.size() + 1;
+        if (bytes_.size() - used_ < most) {
+            flush();
+            if (bytes_.size() < most)
+                bytes_.resize(most);
+        }
+        char* out = &bytes_[used_];
+        for (const char c : token) {
+            if (needsEscape(c))
+                out = writeEscape(out, c);
+            else
+                *out++ = c;
+        }
+        *out++ = '\n';
+        used_ = static_cast<std::size_t>(out - bytes_.data());
+    }
+
+    void flush() {
+        std::cout.write(bytes_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kMostPerByte = 4;
+    std::string bytes_ = std::string(std::size_t{64} * 1024, '\0');
+    std::size_t used_ = 0;
+};
+
 void printTokens(Tokenizer& tokenizer) {
+    LineWriter lines;
     for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
-        std::cout << escaped(token) << '\n';
+        lines.writeLine(token);
+    lines.flush();
 }
 
 void printCount(Tokenizer& tokenizer) {

@@ -363,6 +363,49 @@ TEST_P(SetupComparisonTest, RandomFilesCounted) {
 
 INSTANTIATE_TEST_SUITE_P(Setups, SetupComparisonTest, ::testing::ValuesIn(kSetups), testsupport::caseName<SetupCase>);
 
+// Runs of one byte far longer than what a step of a fast scan looks at (16
+// or 32 bytes) and than what its byte counters hold (255 steps of 16), in
+// each place a scan meets them, taken and counted, from a string and a file.
+struct LongRunCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const LongRunCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr std::size_t kLongRun = 20000;
+
+const LongRunCase kLongRuns[] = {
+    {"lineFeedsBetweenTokens", "a" + std::string(kLongRun, '\n') + "b"},
+    {"lineFeedsAfterAComment", "/**/" + std::string(kLongRun, '\n') + "b"},
+    {"lineFeedsInABlockComment", "a /*" + std::string(kLongRun, '\n') + "*/ b"},
+    {"lineFeedsInAQuotedString", "a \"" + std::string(kLongRun, '\n') + "\" b"},
+    {"blanks", "a" + std::string(kLongRun, ' ') + "b\t\v\f\r" + std::string(kLongRun, '\t') + "c"},
+    {"openingBraces", std::string(kLongRun, '{') + "x"},
+    {"closingBraces", "x" + std::string(kLongRun, '}')},
+    {"identifier", "(" + std::string(kLongRun, 'q') + ")"},
+    {"punctuation", "a" + std::string(kLongRun, '+') + "b"},
+    {"quotedString", "'" + std::string(kLongRun, 'x') + "'"},
+    {"lineComment", "a //" + std::string(kLongRun, '*') + "\nb"},
+};
+
+class LongRunComparisonTest : public ::testing::TestWithParam<LongRunCase> {};
+
+TEST_P(LongRunComparisonTest, TakenAndCounted) {
+    const std::string& text = GetParam().text;
+    const testsupport::TempDir dir;
+    const std::string path = dir.write("run.c", text).string();
+    EXPECT_TRUE(agreeOn(text, false, {}));
+    EXPECT_TRUE(countAgreesOn(text, false, {}));
+    EXPECT_TRUE(agreeOn(path, true, {}));
+    EXPECT_TRUE(countAgreesOn(path, true, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LongRunComparisonTest, ::testing::ValuesIn(kLongRuns),
+                         testsupport::caseName<LongRunCase>);
+
 // Settings changed between tokens, at random points of the input.
 BetweenTokens randomChanges(RandomSource& random, std::size_t oneIn) {
     return [&random, oneIn](std::size_t) { return random.below(oneIn) == 0 ? Settings{random.setting()} : Settings{}; };
