@@ -48,6 +48,8 @@ void requireSameCount(const std::string& source, bool sourceIsFile, const Tokeni
 void requireAgreement(const std::string& source, bool sourceIsFile, const TokenizerSettings& settings) {
     Tokenizer tokenizer(source, sourceIsFile);
     settings.applyTo(tokenizer);
+    Tokenizer viewer(source, sourceIsFile);
+    settings.applyTo(viewer);
     testsupport::ReferenceTokenizer reference(source, sourceIsFile);
     settings.applyTo(reference);
     const bool countBraces = canCountBraces(settings);
@@ -58,6 +60,9 @@ void requireAgreement(const std::string& source, bool sourceIsFile, const Tokeni
         require(token == reference.nextToken(), "the reference tokenizer gives the same token");
         require(tokenizer.lineCount() == reference.lineCount(), "the reference tokenizer counts the same lines");
         require(tokenizer.braceLevel() == reference.braceLevel(), "the reference tokenizer has the same brace level");
+        require(viewer.nextTokenView() == token, "a view gives the same token");
+        require(viewer.lineCount() == tokenizer.lineCount(), "a view counts the same lines");
+        require(viewer.braceLevel() == tokenizer.braceLevel(), "a view leaves the same brace level");
         if (token.empty()) {
             ++emptyCalls;
         } else {

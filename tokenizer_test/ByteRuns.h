@@ -62,6 +62,11 @@ inline bool isQuotedByte(char c, char quote) {
     return c != quote && c != '\\' && c != '\n';
 }
 
+// What can neither begin a comment nor open a quoted string.
+inline bool isPlainTextByte(char c) {
+    return c != '/' && c != '\'' && c != '"';
+}
+
 #ifdef HARNESS_TOKENIZER_SSE2
 
 namespace sse2 {
@@ -104,6 +109,13 @@ inline __m128i quotedBytes(__m128i bytes, char quote) {
     const __m128i stops =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat(quote)), _mm_cmpeq_epi8(bytes, splat('\\'))),
                      _mm_cmpeq_epi8(bytes, splat('\n')));
+    return _mm_xor_si128(stops, _mm_set1_epi8(-1));
+}
+
+inline __m128i plainTextBytes(__m128i bytes) {
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat('/')), _mm_cmpeq_epi8(bytes, splat('\''))),
+                     _mm_cmpeq_epi8(bytes, splat('"')));
     return _mm_xor_si128(stops, _mm_set1_epi8(-1));
 }
 
@@ -179,6 +191,10 @@ inline const char* quotedRunEnd(const char* begin, const char* end, char quote) 
         [quote](char c) { return isQuotedByte(c, quote); });
 }
 
+inline const char* plainTextRunEnd(const char* begin, const char* end) {
+    return sse2::runEnd(begin, end, sse2::plainTextBytes, isPlainTextByte);
+}
+
 #else
 
 template <typename IsOfKind>
@@ -207,6 +223,10 @@ inline const char* whiteSpaceRunEnd(const char* begin, const char* end) {
 
 inline const char* quotedRunEnd(const char* begin, const char* end, char quote) {
     return runEnd(begin, end, [quote](char c) { return isQuotedByte(c, quote); });
+}
+
+inline const char* plainTextRunEnd(const char* begin, const char* end) {
+    return runEnd(begin, end, isPlainTextByte);
 }
 
 #endif

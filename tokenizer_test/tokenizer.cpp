@@ -22,6 +22,8 @@ constexpr unsigned char kSpecial = 4;
 // For the fast steps only: punctuation that neither begins a comment or a
 // quoted string nor counts as a brace, nor is the NUL after the bytes held.
 constexpr unsigned char kPlainPunctuation = 8;
+// What ends a run of bytes of the kind "other".
+constexpr unsigned char kNotOther = kWhiteSpace | kIdentChar | kSpecial;
 
 std::size_t lineFeedsIn(const char* begin, const char* end) {
     return byteruns::countOf(begin, end, '\n');
@@ -122,11 +124,78 @@ inline bool Tokenizer::scanToken() {
     }
 }
 
+// Between two tokens, in plain text (no comment can begin there and no
+// quoted string open) and with no identifier character special, the rules
+// come down to the kinds of the bytes: blanks and a line feed that is not
+// special are skipped, a special byte is a token of its own, and a run of
+// identifier characters or of other bytes is one token. A token that runs up
+// to the end of the plain text may go on after it, so it is left to the
+// rules, with the whitespace before it. The window moves over the token at
+// once, as the rules would move it, and the counters count what it passed:
+// line feeds only among the whitespace or as a token, braces only as a
+// token or in a run of other bytes.
+inline bool Tokenizer::takePlainToken() {
+    if (!plainIdentRuns_ || lookaheadChar_ < 0)
+        return false;
+    const char* const text = text_.data();
+    const char* const plainEnd = text + plainTextEnd_;
+    const char* begin = text + position_;
+    std::int32_t lineFeeds = 0;
+    for (; begin < plainEnd && isWhiteSpace(static_cast<unsigned char>(*begin)); ++begin) {
+        if (*begin != '\n')
+            continue;
+        if (lineFeedIsToken_)
+            break;
+        ++lineFeeds;
+    }
+    if (begin >= plainEnd)
+        return false;
+    const unsigned char first = classOf(static_cast<unsigned char>(*begin));
+    const char* end = begin + 1;
+    std::int32_t braces = 0;
+    if ((first & kSpecial) != 0) {
+        lineFeeds += *begin == '\n' ? 1 : 0;
+        braces = *begin == '{' ? 1 : *begin == '}' ? -1 : 0;
+    } else if ((first & kIdentChar) != 0) {
+        end = byteruns::identRunEnd(end, plainEnd);
+    } else {
+        for (; end < plainEnd && (classOf(static_cast<unsigned char>(*end)) & kNotOther) == 0; ++end)
+            braces += *end == '{' ? 1 : *end == '}' ? -1 : 0;
+        braces += *begin == '{' ? 1 : *begin == '}' ? -1 : 0;
+    }
+    if (end >= plainEnd)
+        return false;
+    lineCount_ += lineFeeds;
+    braceLevel_ += braces;
+    tokenBegin_ = static_cast<std::size_t>(begin - text);
+    moveOver(static_cast<std::size_t>(end - text) - position_);
+    return true;
+}
+
+std::string_view Tokenizer::nextTokenView() {
+    if (takePlainToken())
+        return tokenText();
+    if (!scanToken())
+        return std::string_view();
+    notePlainText();
+    return tokenText();
+}
+
 // A token is a run of bytes of the source: once it has begun, the loop ends
 // it before it would skip whitespace or a comment. So it is kept as where it
 // began and cut out when it ends.
 std::string Tokenizer::nextToken() {
-    return scanToken() ? tokenText() : std::string();
+    return scanToken() ? std::string(tokenText()) : std::string();
+}
+
+// Once the window has passed the plain text found last, the next stretch
+// of it starts where the window is.
+void Tokenizer::notePlainText() {
+    if (position_ < plainTextEnd_ || lookaheadChar_ < 0)
+        return;
+    const char* const begin = text_.data() + position_;
+    plainTextEnd_ =
+        position_ + static_cast<std::size_t>(byteruns::plainTextRunEnd(begin, text_.data() + text_.size()) - begin);
 }
 
 std::size_t Tokenizer::countTokens() {
@@ -256,6 +325,7 @@ void Tokenizer::setSpecial(char c, bool special) {
 }
 
 void Tokenizer::noteSpecialSet() {
+    lineFeedIsToken_ = isSpecial('\n');
     plainIdentRuns_ = true;
     for (int c = 0; c < 256; ++c)
         if (isIdentChar(c) && isSpecial(c))
@@ -282,6 +352,7 @@ bool Tokenizer::readMore() {
     const std::size_t keepFrom = tokenBegun() ? std::min(tokenBegin_, current) : current;
     const bool more = text_.readMore(keepFrom);
     position_ -= keepFrom;
+    plainTextEnd_ = plainTextEnd_ > keepFrom ? plainTextEnd_ - keepFrom : 0;
     if (tokenBegun())
         tokenBegin_ -= keepFrom;
     return more;
@@ -459,6 +530,6 @@ void Tokenizer::skipQuotedRun() {
 
 // The token collected so far: the bytes from its first up to the current
 // character.
-std::string Tokenizer::tokenText() const {
-    return tokenBegun() ? std::string(text_.data() + tokenBegin_, position_ - tokenBegin_) : std::string();
+std::string_view Tokenizer::tokenText() const {
+    return tokenBegun() ? std::string_view(text_.data() + tokenBegin_, position_ - tokenBegin_) : std::string_view();
 }

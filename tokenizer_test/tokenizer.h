@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "tokenizer_test/SourceText.h"
 
@@ -32,6 +33,10 @@ public:
     // The next token; the empty string at the end of the input and on every
     // call after that.
     std::string nextToken();
+    // The token nextToken would return, as a view of the bytes the tokenizer
+    // holds, without a copy: valid until the next call of nextToken,
+    // nextTokenView or countTokens. Empty at the end of the input.
+    std::string_view nextTokenView();
     // Moves over the rest of the input as nextToken would, to its end, without
     // building the tokens, and returns how many there were. The counters end
     // where nextToken leaves them; calls after that return 0.
@@ -96,7 +101,7 @@ private:
     bool isSpecial(int c) const;
     bool isEndOfInput() const { return lookaheadChar_ == kEndMark; }
     bool tokenBegun() const { return tokenBegin_ != kNoToken; }
-    std::string tokenText() const;
+    std::string_view tokenText() const;
 
     // Where the rules would take many bytes the same way, the fast steps
     // take them at once.
@@ -106,6 +111,8 @@ private:
     bool moveOverRuns(RunEnd runEnd);
     void skipCommentBody();
     void skipQuotedRun();
+    bool takePlainToken();
+    void notePlainText();
 
     void setSpecial(char c, bool special);
     void noteSpecialSet();
@@ -121,6 +128,9 @@ private:
     SourceText text_;
     std::size_t position_ = 0;
     std::size_t tokenBegin_ = kNoToken;
+    // The bytes from `position_` up to here hold no slash and no quote: there
+    // nextTokenView takes tokens by the kinds of their bytes alone.
+    std::size_t plainTextEnd_ = 0;
 
     int beforePreviousChar_ = kNothingRead;
     int previousChar_ = kNothingRead;
@@ -131,6 +141,7 @@ private:
     ClassTable charClasses_ = baseClasses();
     // No identifier character is special, so a run of them is one token.
     bool plainIdentRuns_ = true;
+    bool lineFeedIsToken_ = true;
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;

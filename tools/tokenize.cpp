@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
@@ -80,9 +81,21 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
+// Looked up: the test runs on every byte written.
+struct EscapedBytes {
+    constexpr EscapedBytes() : escaped() {
+        for (int byte = 0; byte < 0x20; ++byte)
+            escaped[byte] = true;
+        escaped[0x7F] = true;
+        escaped[static_cast<unsigned char>('\\')] = true;
+    }
+    bool escaped[256];
+};
+
+constexpr EscapedBytes kEscapedBytes{};
+
 bool needsEscape(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || c == '\\';
+    return kEscapedBytes.escaped[static_cast<unsigned char>(c)];
 }
 
 // Writes the escape of `c` at `out`, four bytes at most; returns the end.
@@ -112,19 +125,30 @@ class LineWriter {
 public:
     // `token` with its control bytes and backslashes as C escapes, and the
     // line feed that ends its line.
-    void writeLine(const std::string& token) {
+    void writeLine(std::string_view token) {
         const std::size_t most = kMostPerByte * token.size() + 1;
         if (bytes_.size() - used_ < most) {
             flush();
             if (bytes_.size() < most)
                 bytes_.resize(most);
         }
-        char* out = &bytes_[used_];
+        char* const start = &bytes_[used_];
+        // Most tokens need no escape: copied as they are, and written again
+        // with escapes only when a byte needs one.
+        char* out = start;
+        bool escapes = false;
         for (const char c : token) {
-            if (needsEscape(c))
-                out = writeEscape(out, c);
-            else
-                *out++ = c;
+            *out++ = c;
+            escapes |= needsEscape(c);
+        }
+        if (escapes) {
+            out = start;
+            for (const char c : token) {
+                if (needsEscape(c))
+                    out = writeEscape(out, c);
+                else
+                    *out++ = c;
+            }
         }
         *out++ = '\n';
         used_ = static_cast<std::size_t>(out - bytes_.data());
@@ -143,7 +167,7 @@ private:
 
 void printTokens(Tokenizer& tokenizer) {
     LineWriter lines;
-    for (std::string token = tokenizer.nextToken(); !token.empty(); token = tokenizer.nextToken())
+    for (std::string_view token = tokenizer.nextTokenView(); !token.empty(); token = tokenizer.nextTokenView())
         lines.writeLine(token);
     lines.flush();
 }

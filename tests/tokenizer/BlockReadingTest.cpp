@@ -21,6 +21,7 @@
 namespace {
 
 using testsupport::drain;
+using testsupport::TokenWay;
 
 struct Outcome {
     std::vector<std::string> tokens;
@@ -40,9 +41,9 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
         *out << " [" << outcome.tokens[i].substr(0, 40) << "]";
 }
 
-Outcome outcomeOf(Tokenizer& tokenizer) {
+Outcome outcomeOf(Tokenizer& tokenizer, TokenWay way) {
     Outcome outcome;
-    outcome.tokens = drain(tokenizer);
+    outcome.tokens = drain(tokenizer, way);
     outcome.lineCount = tokenizer.lineCount();
     outcome.braceLevel = tokenizer.braceLevel();
     return outcome;
@@ -50,12 +51,12 @@ Outcome outcomeOf(Tokenizer& tokenizer) {
 
 Outcome ofString(const std::string& text) {
     Tokenizer tokenizer(text, false);
-    return outcomeOf(tokenizer);
+    return outcomeOf(tokenizer, TokenWay::kString);
 }
 
-Outcome ofFile(const std::string& path) {
+Outcome ofFile(const std::string& path, TokenWay way) {
     Tokenizer tokenizer(path, true);
-    return outcomeOf(tokenizer);
+    return outcomeOf(tokenizer, way);
 }
 
 // Text mode: the CR of every CR LF goes.
@@ -94,7 +95,10 @@ TEST_P(BlockBoundaryTest, FileGivesWhatTheStringGives) {
     for (std::size_t before = 0; before <= piece.size() + 1; ++before) {
         const std::string bytes = filler(SourceText::kBlockSize - before) + piece + " tail";
         const auto path = dir.write("straddle.c", bytes).string();
-        EXPECT_EQ(ofFile(path), ofString(textMode(bytes))) << before << " bytes of the piece before the boundary";
+        const Outcome expected = ofString(textMode(bytes));
+        for (const TokenWay way : testsupport::kTokenWays)
+            EXPECT_EQ(ofFile(path, way), expected)
+                << before << " bytes of the piece before the boundary, " << testsupport::nameOf(way);
     }
 }
 
@@ -122,9 +126,11 @@ TEST(BlockReadingTest, TokensLongerThanABlockComeOutWhole) {
     const std::string quoted = "\"" + std::string(length, ' ') + "\"";
     const auto path =
         dir.write("long.c", "a " + identifier + " " + quoted + " /*" + std::string(length, '\n') + "*/ b").string();
-    const Outcome outcome = ofFile(path);
-    EXPECT_EQ(outcome.tokens, (std::vector<std::string>{"a", identifier, quoted, "b"}));
-    EXPECT_EQ(outcome.lineCount, static_cast<std::int32_t>(length));
+    for (const TokenWay way : testsupport::kTokenWays) {
+        const Outcome outcome = ofFile(path, way);
+        EXPECT_EQ(outcome.tokens, (std::vector<std::string>{"a", identifier, quoted, "b"})) << testsupport::nameOf(way);
+        EXPECT_EQ(outcome.lineCount, static_cast<std::int32_t>(length)) << testsupport::nameOf(way);
+    }
 }
 
 TEST(BlockReadingTest, FileOfManyBlocksGivesWhatTheStringGives) {
@@ -132,7 +138,9 @@ TEST(BlockReadingTest, FileOfManyBlocksGivesWhatTheStringGives) {
     std::string bytes;
     for (int i = 0; bytes.size() < 5 * SourceText::kBlockSize; ++i)
         bytes += "line " + std::to_string(i) + " /* c */ \"s\\\"\" 'c' // end {\r\n{ x; }\n";
-    EXPECT_EQ(ofFile(dir.write("many.c", bytes).string()), ofString(textMode(bytes)));
+    const std::string path = dir.write("many.c", bytes).string();
+    for (const TokenWay way : testsupport::kTokenWays)
+        EXPECT_EQ(ofFile(path, way), ofString(textMode(bytes))) << testsupport::nameOf(way);
 }
 
 // The source itself, with blocks of a few bytes.

@@ -24,6 +24,7 @@
 namespace {
 
 using testsupport::ReferenceTokenizer;
+using testsupport::TokenWay;
 using Tokens = std::vector<std::string>;
 
 // Byte strings that may hold NUL.
@@ -148,15 +149,15 @@ std::string counterDifference(const Tokenizer& subject, const ReferenceTokenizer
     return "";
 }
 
-// Takes every token of both, checking after each that they agree on it, on
-// both counters and on the special mode; `between` may change the settings
-// of both as they go.
-::testing::AssertionResult agree(Tokenizer& subject, ReferenceTokenizer& reference,
-                                 const BetweenTokens& between = nullptr) {
+// Takes every token of both, the subject's `way`, checking after each that
+// they agree on it, on both counters and on the special mode; `between` may
+// change the settings of both as they go.
+::testing::AssertionResult agree(Tokenizer& subject, ReferenceTokenizer& reference, TokenWay way,
+                                 const BetweenTokens& between) {
     constexpr int kCallsAfterTheEnd = 2;
     int emptyCalls = 0;
     for (std::size_t index = 0; emptyCalls <= kCallsAfterTheEnd; ++index) {
-        const std::string token = subject.nextToken();
+        const std::string token = testsupport::takeToken(subject, way, index);
         const std::string expected = reference.nextToken();
         if (token != expected)
             return differ(index, "\"" + printable(token) + "\", reference \"" + printable(expected) + "\"");
@@ -174,15 +175,21 @@ std::string counterDifference(const Tokenizer& subject, const ReferenceTokenizer
     return ::testing::AssertionSuccess();
 }
 
+// The agreement for each way of taking the tokens.
 ::testing::AssertionResult agreeOn(const std::string& source, bool sourceIsFile, const Settings& settings,
                                    const BetweenTokens& between = nullptr) {
-    Tokenizer subject(source, sourceIsFile);
-    ReferenceTokenizer reference(source, sourceIsFile);
-    for (const Setting& setting : settings) {
-        setting.applyTo(subject);
-        setting.applyTo(reference);
+    for (const TokenWay way : testsupport::kTokenWays) {
+        Tokenizer subject(source, sourceIsFile);
+        ReferenceTokenizer reference(source, sourceIsFile);
+        for (const Setting& setting : settings) {
+            setting.applyTo(subject);
+            setting.applyTo(reference);
+        }
+        ::testing::AssertionResult agreed = agree(subject, reference, way, between);
+        if (!agreed)
+            return agreed << " (" << testsupport::nameOf(way) << ")";
     }
-    return agree(subject, reference, between);
+    return ::testing::AssertionSuccess();
 }
 
 // What countTokens gives, after `taken` tokens of nextToken, against the
