@@ -141,6 +141,7 @@ private:
     ClassTable charClasses_ = baseClasses();
     // No identifier character is special, so a run of them is one token.
     bool plainIdentRuns_ = true;
+    // The line feed is special: between two tokens it is a token, not a blank.
     bool lineFeedIsToken_ = true;
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
