@@ -3,10 +3,12 @@
 // roots and every package's dependency lists; or answers one question about
 // the graph, or writes it all as JSON or Graphviz DOT.
 
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "platform/TextFile.h"
 #include "tools/analyze/Analysis.h"
 #include "tools/analyze/DirectoryListing.h"
 #include "tools/analyze/DotReport.h"
@@ -72,9 +74,14 @@ int answer(const Options& options, Analysis& analysis) {
     return options.repeats ? analyze::printRepeatKeepingLists(analysis) : analyze::printDistinctLists(analysis);
 }
 
-}  // namespace
+// The files the analysis could not read, each with the system's reason.
+void reportUnreadable(const analyze::AnalysisInput& input) {
+    for (const analyze::UnreadableFile& unreadable : input.unreadable)
+        std::cerr << "analyze: can't read " << platform::nativePath(input.directory + "\\" + unreadable.file) << ": "
+                  << unreadable.error.message() << '\n';
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const analyze::ParsedCommandLine commandLine = analyze::parseCommandLine(argc, argv);
     if (!commandLine.options)
         return commandLine.exitStatus;
@@ -89,7 +96,12 @@ int main(int argc, char** argv) {
                   << *package << ".h nor " << *package << ".cpp)\n";
         return analyze::kBadRequest;
     }
-    Analysis analysis(inputFor(options, files), options.maxListLength);
+    // With external names, the input has read every file and reports those
+    // it could not; the analyzer's lines would only repeat that, or name
+    // files the input made up.
+    std::ostream discarded(nullptr);
+    Analysis analysis(inputFor(options, files), options.maxListLength, options.external ? discarded : std::cerr);
+    reportUnreadable(analysis.input());
     if (options.external)
         reportNamesAdded(analysis);
     if (const std::optional<std::string> name = unknownNameAskedAbout(options, analysis)) {
@@ -97,4 +109,16 @@ int main(int argc, char** argv) {
         return analyze::kBadRequest;
     }
     return answer(options, analysis);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        std::cout.flush();
+        std::cerr << "analyze: " << failure.what() << "\n";
+        return analyze::kBadRequest;
+    }
 }

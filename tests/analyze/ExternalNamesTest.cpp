@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include "platform/TextFile.h"
 
 #include "tests/analyze/AnalyzeProgram.h"
 #include "tests/support/CaseName.h"
@@ -15,7 +18,6 @@ using analyzetool::runAnalyze;
 using testsupport::textModeOutput;
 
 const std::string kSummary = "analyze: 2 header packages and 3 external names\n";
-const std::string kCannotOpen = "Package file could not be opened\n";
 
 class ExternalNamesTest : public ::testing::Test {
 protected:
@@ -61,11 +63,14 @@ TEST_F(ExternalNamesTest, NamedPackagesStartTheWalk) {
                                          "direct dependencies of bottom:\ndependencies of bottom:\n"));
 }
 
-// A file the analysis should read and cannot is still reported, once.
+// A file the analysis should read and cannot is reported once, by its path
+// and the system's reason.
 struct UnreadableCase {
     const char* name;
     std::vector<std::string> arguments;  // after --external and the directory
     void (*prepare)(const analyzetool::ProjectFixture&);
+    std::string file;
+    std::errc reason;
     std::string summary;
 };
 
@@ -78,7 +83,10 @@ TEST_P(UnreadableFileTest, IsReportedOnce) {
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     const testsupport::ProcessResult result = runAnalyze(arguments);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, textModeOutput(kCannotOpen + GetParam().summary));
+    const std::string path = platform::nativePath(project.directory() + "\\" + GetParam().file);
+    EXPECT_EQ(result.err,
+              textModeOutput("analyze: can't read " + path + ": " + std::make_error_code(GetParam().reason).message() +
+                             "\n" + GetParam().summary));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest,
@@ -87,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest,
                              UnreadableCase{"NamedPackageWithoutImplementation",
                                             {"config"},
                                             [](const analyzetool::ProjectFixture&) {},
+                                            "config.cpp",
+                                            std::errc::no_such_file_or_directory,
                                             "analyze: 1 header packages and 1 external names\n"},
                              // A directory stands where a package's implementation file should.
                              UnreadableCase{"DirectoryForAnImplementationFile",
@@ -96,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest,
                                                 std::filesystem::create_directories(project.directory() +
                                                                                     "/blocked.cpp");
                                             },
+                                            "blocked.cpp",
+                                            std::errc::is_a_directory,
                                             kSummary}),
                          testsupport::caseName<UnreadableCase>);
 

@@ -1,25 +1,12 @@
 #include "tools/analyze/Analysis.h"
 
-#include <iostream>
 #include <utility>
-
-#include "tools/analyze/MissingReport.h"
-#include "tools/analyze/ScannerMessages.h"
 
 namespace analyze {
 
-Analysis::Analysis(AnalysisInput input, std::size_t maxListLength)
-    : input_(std::move(input)), analyzer_(maxListLength) {
-    bool somethingMissing = false;
-    std::string messages;
-    {
-        const StandardErrorCapture capture;
-        somethingMissing = analyzer_.analyze(input_.directory, input_.packageNames, input_.directoryFiles);
-        messages = capture.text();
-    }
-    passOnUnexpectedMessages(messages, input_.absentFiles, std::cerr);
-    if (somethingMissing)
-        missing_ = parseMissingReport(missingReportOf(analyzer_));
+Analysis::Analysis(AnalysisInput input, std::size_t maxListLength, std::ostream& scannerLines)
+    : input_(std::move(input)), analyzer_(scannerLines, maxListLength) {
+    analyzer_.analyze(input_.directory, input_.packageNames, input_.directoryFiles);
 }
 
 Names Analysis::packagesWithFiles() const {

@@ -4,9 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "rootline/DependencyAnalyzer.h"
-#include "tools/analyze/MissingReport.h"
-#include "tools/analyze/ScannerMessages.h"
+#include "rootline/IncludeScanner.h"
 
 namespace analyze {
 
@@ -19,9 +17,9 @@ bool isRead(NameKind kind) {
     return kind != NameKind::external;
 }
 
-// Gathers the names of an analysis with external names: every name is
-// scanned once by an analyzer of its own, to learn what it includes, until
-// no new name turns up.
+// Gathers the names of an analysis with external names: the files of every
+// name are scanned once, to learn what it includes, until no new name turns
+// up.
 class NameDiscovery {
 public:
     NameDiscovery(const std::string& directory, const Names& files) : listed_(files.begin(), files.end()) {
@@ -48,23 +46,23 @@ public:
         const std::size_t absent = (header ? 0U : 1U) + (implementation ? 0U : 1U);
         const NameKind kind = absent == 0 ? NameKind::package : absent == 1 ? NameKind::header : NameKind::external;
         input_.kinds.emplace(name, kind);
-        input_.absentFiles += absent;
         add(name, kind);
     }
 
     void discover() {
         while (!pending_.empty()) {
-            const Names round = std::exchange(pending_, Names());
-            for (const auto& entry : includedUnknownNames(round)) {
-                for (const std::string& name : entry.second)
-                    addFound(name);
-            }
+            const std::string name = pending_.back();
+            pending_.pop_back();
+            for (const std::string& included : includedNames(name))
+                addFound(included);
         }
     }
 
     // The names the user named stay in front, in their order.
     AnalysisInput take() {
         std::sort(input_.packageNames.begin() + static_cast<std::ptrdiff_t>(namedCount_), input_.packageNames.end());
+        std::sort(input_.unreadable.begin(), input_.unreadable.end(),
+                  [](const UnreadableFile& first, const UnreadableFile& second) { return first.file < second.file; });
         return std::move(input_);
     }
 
@@ -84,16 +82,21 @@ private:
             pending_.push_back(name);
     }
 
-    // What the names of `round` include beyond themselves, package by
-    // package. The scanner's messages are the final analysis's to give.
-    DependencyMap includedUnknownNames(const Names& round) const {
-        DependencyAnalyzer analyzer;
-        bool missing = false;
-        {
-            const StandardErrorCapture ignored;
-            missing = analyzer.analyze(input_.directory, round, input_.directoryFiles);
+    // What the files of `name` that should be there include: both of a
+    // package (named ones whatever is there), those found of a header package.
+    Names includedNames(const std::string& name) {
+        const bool named = input_.kinds.at(name) == NameKind::package;
+        Names included;
+        for (const char* ending : {kHeaderEnding, kImplementationEnding}) {
+            const std::string file = name + ending;
+            if (!named && !isThere(file))
+                continue;
+            FileIncludes found = scanFileIncludes(input_.directory + "\\" + file, name);
+            if (found.openError)
+                input_.unreadable.push_back({file, found.openError});
+            included.insert(included.end(), found.names.begin(), found.names.end());
         }
-        return missing ? parseMissingReport(missingReportOf(analyzer)) : DependencyMap();
+        return included;
     }
 
     AnalysisInput input_;

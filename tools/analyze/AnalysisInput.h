@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstddef>
 #include <map>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "tools/analyze/DirectoryListing.h"
 
@@ -15,6 +16,12 @@ enum class NameKind { package, header, external };
 
 const char* kindName(NameKind kind);
 
+// A file of the directory that could not be opened, and the system's reason.
+struct UnreadableFile {
+    std::string file;
+    std::error_code error;
+};
+
 // What the front end hands the analyzer.
 struct AnalysisInput {
     std::string directory;
@@ -22,9 +29,8 @@ struct AnalysisInput {
     Names packageNames;
     Names directoryFiles;
     std::map<std::string, NameKind> kinds;
-    // The files of header packages and external names that are not there:
-    // the analyzer's include scanner says for each that it could not open it.
-    std::size_t absentFiles = 0;
+    // The files the analysis should read and could not, in byte order.
+    std::vector<UnreadableFile> unreadable;
 };
 
 // The packages as they are: `packages` (named by the user, or else those of

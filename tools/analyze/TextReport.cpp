@@ -1,11 +1,11 @@
 #include "tools/analyze/TextReport.h"
 
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "tools/analyze/DependencyLists.h"
 #include "tools/analyze/ExitStatus.h"
-#include "tools/analyze/MissingReport.h"
 
 namespace analyze {
 
@@ -27,8 +27,11 @@ void printList(const std::string& heading, const Names& names) {
         std::cout << "  " << name << '\n';
 }
 
+// The analyzer writes its report to a stream that reads and writes.
 int printMissingReport(Analysis& analysis) {
-    std::cout << missingReportOf(analysis.analyzer());
+    std::stringstream report;
+    analysis.analyzer().reportMissingDependencies(&report);
+    std::cout << report.str();
     return kSomethingMissing;
 }
 
