@@ -45,13 +45,6 @@ std::optional<std::string> unknownNameAskedAbout(const Options& options, const A
     return std::nullopt;
 }
 
-analyze::AnalysisInput inputFor(const Options& options, const Names& files) {
-    if (options.external)
-        return analyze::externalInput(options.directory, options.packages, files);
-    const Names packages = options.packages.empty() ? analyze::packagesAmong(files) : options.packages;
-    return analyze::plainInput(options.directory, packages, files);
-}
-
 void reportNamesAdded(const Analysis& analysis) {
     std::cerr << "analyze: " << analysis.namesOfKind(analyze::NameKind::header).size() << " header packages and "
               << analysis.namesOfKind(analyze::NameKind::external).size() << " external names\n";
@@ -96,11 +89,11 @@ int run(int argc, char** argv) {
                   << *package << ".h nor " << *package << ".cpp)\n";
         return analyze::kBadRequest;
     }
-    // With external names, the input has read every file and reports those
-    // it could not; the analyzer's lines would only repeat that, or name
-    // files the input made up.
+    // The input has read every file and reports those it could not; the
+    // analyzer's lines would only repeat that, or name files it made up.
     std::ostream discarded(nullptr);
-    Analysis analysis(inputFor(options, files), options.maxListLength, options.external ? discarded : std::cerr);
+    Analysis analysis(analyze::discoverInput(options.directory, options.packages, files, options.external),
+                      options.maxListLength, discarded);
     reportUnreadable(analysis.input());
     if (options.external)
         reportNamesAdded(analysis);

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/analyze/AnalyzeProgram.h"
@@ -151,5 +152,50 @@ TEST_F(QuestionsTest, RepeatsPrintTheAnalyzersOwnLists) {
     EXPECT_EQ(result.out, textModeOutput(expected));
     EXPECT_TRUE(repeatsSeen);
 }
+
+// a -> b -> c, and c -> b and d: b and c include each other. Every list and
+// question means what a reaches over direct includes; --repeats alone shows
+// the analyzer's own lists, whose walk does not go between b and c.
+struct ReachabilityCase {
+    const char* name;
+    std::vector<std::string> question;
+    std::string out;
+};
+
+class ReachabilityTest : public ::testing::TestWithParam<ReachabilityCase> {};
+
+TEST_P(ReachabilityTest, ListsAndQuestionsAgree) {
+    const testsupport::TempDir dir;
+    for (const auto& [package, header] : {std::pair<const char*, const char*>{"a", "#include \"b.h\"\n"},
+                                          {"b", "#include \"c.h\"\n"},
+                                          {"c", "#include \"b.h\"\n#include \"d.h\"\n"},
+                                          {"d", ""}}) {
+        dir.write(std::string(package) + ".h", header);
+        dir.write(std::string(package) + ".cpp", "");
+    }
+    std::vector<std::string> arguments = GetParam().question;
+    arguments.push_back(dir.path().string());
+    const testsupport::ProcessResult result = runAnalyze(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, textModeOutput(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MutualIncludes, ReachabilityTest,
+    ::testing::Values(ReachabilityCase{"DefaultLists",
+                                       {},
+                                       "roots:\n  a\ncycle roots:\n"
+                                       "direct dependencies of a:\n  b\ndependencies of a:\n  b\n  c\n  d\n"
+                                       "direct dependencies of b:\n  c\ndependencies of b:\n  b\n  c\n  d\n"
+                                       "direct dependencies of c:\n  b\n  d\ndependencies of c:\n  b\n  c\n  d\n"
+                                       "direct dependencies of d:\ndependencies of d:\n"},
+                      ReachabilityCase{"DependentsOf", {"--dependents-of", "d"}, "dependents of d:\n  a\n  b\n  c\n"},
+                      ReachabilityCase{"Why", {"--why", "a", "d"}, "a -> b -> c -> d\n"},
+                      ReachabilityCase{"RepeatsAreTheAnalyzers",
+                                       {"--repeats"},
+                                       "roots:\n  a\ncycle roots:\n"
+                                       "dependencies of a:\n  c\n  b\ndependencies of b:\n  c\n"
+                                       "dependencies of c:\n  b\n  d\ndependencies of d:\n"}),
+    testsupport::caseName<ReachabilityCase>);
 
 }  // namespace

@@ -47,14 +47,29 @@ TEST_F(AnalyzeToolTest, PrintsRootsCycleRootsAndEveryList) {
     EXPECT_EQ(result.err, "");
 }
 
-// A package given by name analyzes that one alone: what it includes is
-// then no package, and the report says so.
-TEST_F(AnalyzeToolTest, GivenPackageAloneReportsWhatItIncludes) {
+// Named packages choose what is reported: they and what they reach. The
+// analysis covers the directory's packages, so what they include is no
+// missing name, and a package they do not reach cannot make them incomplete.
+TEST_F(AnalyzeToolTest, NamedPackageIsReportedWithWhatItReaches) {
+    dir.write("stray.h", "#include \"nowhere.h\"\n");
+    dir.write("stray.cpp", "");
+    const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string(), "mid");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  mid\ncycle roots:\n"
+                                                      "direct dependencies of mid:\n  low\n"
+                                                      "dependencies of mid:\n  low\n"
+                                                      "direct dependencies of low:\n"
+                                                      "dependencies of low:\n"));
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(AnalyzeToolTest, NamedPackageReachingAMissingNameIsReported) {
+    dir.write("low.cpp", "#include \"gone.h\"\n");
     const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string(), "top");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, testsupport::textModeOutput(
-                              "The package whose direct dependency(s) files can not be found in the directory: top\n"
-                              "Package missing:\nmid\n"));
+                              "The package whose direct dependency(s) files can not be found in the directory: low\n"
+                              "Package missing:\ngone\n"));
 }
 
 TEST_F(AnalyzeToolTest, EmptyDirectoryHasNoPackages) {

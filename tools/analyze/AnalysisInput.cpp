@@ -17,14 +17,20 @@ bool isRead(NameKind kind) {
     return kind != NameKind::external;
 }
 
-// Gathers the names of an analysis with external names: the files of every
-// name are scanned once, to learn what it includes, until no new name turns
-// up.
+// Gathers the names of an analysis: the files of every name are scanned
+// once, to learn what it includes, until no new name turns up. Without
+// external names, only the directory's packages join; any other included
+// name is left for the analyzer to find missing.
 class NameDiscovery {
 public:
-    NameDiscovery(const std::string& directory, const Names& files) : listed_(files.begin(), files.end()) {
+    NameDiscovery(const std::string& directory, const Names& files, bool external)
+        : listed_(files.begin(), files.end()), external_(external) {
         input_.directory = directory;
         input_.directoryFiles = files;
+        if (!external) {
+            const Names packages = packagesAmong(files);
+            directoryPackages_.insert(packages.begin(), packages.end());
+        }
     }
 
     // A package the user named, whatever its files.
@@ -39,7 +45,7 @@ public:
 
     // A name whose kind its files decide.
     void addFound(const std::string& name) {
-        if (input_.kinds.count(name) != 0)
+        if (input_.kinds.count(name) != 0 || (!external_ && directoryPackages_.count(name) == 0))
             return;
         const bool header = isThere(name + kHeaderEnding);
         const bool implementation = isThere(name + kImplementationEnding);
@@ -74,9 +80,10 @@ private:
 
     void add(const std::string& name, NameKind kind) {
         input_.packageNames.push_back(name);
-        // Each name comes here once.
+        // Each name comes here once. A made-up header lets every name of an
+        // analysis with external names resolve.
         std::string header = name + kHeaderEnding;
-        if (listed_.count(header) == 0)
+        if (external_ && listed_.count(header) == 0)
             input_.directoryFiles.push_back(std::move(header));
         if (isRead(kind))
             pending_.push_back(name);
@@ -101,6 +108,8 @@ private:
 
     AnalysisInput input_;
     const std::unordered_set<std::string> listed_;
+    const bool external_;
+    std::unordered_set<std::string> directoryPackages_;
     Names pending_;
     std::size_t namedCount_ = 0;
 };
@@ -116,23 +125,15 @@ const char* kindName(NameKind kind) {
     return "";
 }
 
-AnalysisInput plainInput(const std::string& directory, const Names& packages, const Names& files) {
-    AnalysisInput input;
-    input.directory = directory;
-    input.packageNames = packages;
-    input.directoryFiles = files;
-    for (const std::string& package : packages)
-        input.kinds.emplace(package, NameKind::package);
-    return input;
-}
-
-AnalysisInput externalInput(const std::string& directory, const Names& packages, const Names& files) {
-    NameDiscovery discovery(directory, files);
+AnalysisInput discoverInput(const std::string& directory, const Names& packages, const Names& files, bool external) {
+    NameDiscovery discovery(directory, files, external);
     for (const std::string& package : packages)
         discovery.addNamed(package);
     if (packages.empty()) {
-        for (const Names& start : {packagesAmong(files), headersAmong(files)}) {
-            for (const std::string& name : start)
+        for (const std::string& name : packagesAmong(files))
+            discovery.addFound(name);
+        if (external) {
+            for (const std::string& name : headersAmong(files))
                 discovery.addFound(name);
         }
     }

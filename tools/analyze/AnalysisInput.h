@@ -33,14 +33,12 @@ struct AnalysisInput {
     std::vector<UnreadableFile> unreadable;
 };
 
-// The packages as they are: `packages` (named by the user, or else those of
-// the listing) and the listed `files`.
-AnalysisInput plainInput(const std::string& directory, const Names& packages, const Names& files);
-
-// `packages` and every name reached from them by includes. With no packages
-// named, the packages and the header-only files of the listing are the
-// start. The header packages' and external names' headers join the file
-// list, so that every included name resolves.
-AnalysisInput externalInput(const std::string& directory, const Names& packages, const Names& files);
+// `packages` (named by the user, or else every package of the listed
+// `files`) and every name reached from them by includes: with `external`,
+// every included name, the header packages' and external names' headers
+// joining the file list so that every name resolves; without, the packages
+// of the listing alone, so that any other included name is missing. The
+// named packages come first, in their order, then the others in byte order.
+AnalysisInput discoverInput(const std::string& directory, const Names& packages, const Names& files, bool external);
 
 }  // namespace analyze

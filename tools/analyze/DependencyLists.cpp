@@ -1,16 +1,20 @@
 #include "tools/analyze/DependencyLists.h"
 
+#include "tools/analyze/DependencyGraph.h"
+#include "tools/analyze/GraphQueries.h"
+
 namespace analyze {
 
 DependencyLists::DependencyLists(const Analysis& analysis) {
-    const DependencyAnalyzer& analyzer = analysis.analyzer();
+    const DependencyGraph graph(analysis.analyzer().directDependencies());
     for (const std::string& package : analysis.packagesWithFiles()) {
         const auto added = lists_.emplace(package, PackageLists());
         if (!added.second)
             continue;
         PackageLists& lists = added.first->second;
-        analyzer.collectDirectDependencies(package, lists.direct);
-        analyzer.collectDistinctDependencies(package, lists.dependencies);
+        const std::size_t node = *graph.find(package);
+        lists.direct = graph.namesOf(graph.dependencies(node));
+        lists.dependencies = graph.namesOf(reachableFrom(graph, node));
     }
     // Visiting the packages in byte order keeps each list of dependents so.
     for (const auto& entry : lists_) {

@@ -7,7 +7,9 @@
 
 namespace analyze {
 
-// The distinct names of a package's lists, in byte order.
+// The distinct names of a package's lists, in byte order: what it includes
+// directly, and every name it reaches over direct includes (itself when it
+// lies on a cycle).
 struct PackageLists {
     Names direct;
     Names dependencies;

@@ -121,4 +121,23 @@ Nodes shortestChain(const DependencyGraph& graph, std::size_t from, std::size_t 
     return {};
 }
 
+Nodes reachableFrom(const DependencyGraph& graph, std::size_t node) {
+    std::vector<bool> reached(graph.size(), false);
+    Nodes pending{node};
+    Nodes found;
+    while (!pending.empty()) {
+        const std::size_t from = pending.back();
+        pending.pop_back();
+        for (const std::size_t next : graph.dependencies(from)) {
+            if (reached[next])
+                continue;
+            reached[next] = true;
+            found.push_back(next);
+            pending.push_back(next);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 }  // namespace analyze

@@ -16,4 +16,8 @@ std::vector<Nodes> cycleGroups(const DependencyGraph& graph);
 // cycle); empty when there is none.
 Nodes shortestChain(const DependencyGraph& graph, std::size_t from, std::size_t to);
 
+// Every node reachable from `node` over direct dependencies, in byte order:
+// `node` itself only when it lies on a cycle.
+Nodes reachableFrom(const DependencyGraph& graph, std::size_t node);
+
 }  // namespace analyze

@@ -16,6 +16,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
+// Raised when a member changes meaning or goes; new members keep it.
+constexpr int kSchemaVersion = 1;
 
 Json textOf(const std::string& bytes) {
     return utf8::valid(bytes);
@@ -127,6 +129,7 @@ Json cyclesOf(const Analysis& analysis) {
 
 int printJson(Analysis& analysis) {
     DocumentWriter writer(std::cout);
+    writer.member("schemaVersion", kSchemaVersion);
     writer.member("directory", textOf(analysis.input().directory));
     writePackages(writer, analysis);
     writer.member("missing", missingOf(analysis));

@@ -13,10 +13,12 @@ namespace analyze {
 namespace {
 
 const char* const kDescription =
-    "Analyzes the include dependencies of the packages in DIRECTORY: the PACKAGEs given, or else every name "
-    "whose .h and .cpp files are both there. Prints the missing-dependency report when a package includes "
-    "something that is not found; otherwise the root packages, the cycle roots and, for each package, its "
-    "direct dependencies and all its dependencies (distinct names in byte order), one name a line, indented.";
+    "Analyzes the include dependencies of the packages in DIRECTORY (every name whose .h and .cpp files are "
+    "both there): the PACKAGEs given and every package they reach, or else all of them. Prints the analyzer's "
+    "missing-dependency report when a package includes something that is not found; otherwise the analyzer's "
+    "root packages and cycle roots and, for each package, its direct dependencies and all its dependencies "
+    "(every name it reaches over direct includes, itself when it lies on a cycle; distinct names in byte "
+    "order), one name a line, indented.";
 
 const char* const kFooter =
     "With --external, a header of DIRECTORY without a .cpp file (also one reached through a path in the "
@@ -39,6 +41,7 @@ struct OptionTexts {
     std::pair<std::string, std::string> why;
     CLI::Option* whyOption = nullptr;
     CLI::Option* dependentsOption = nullptr;
+    CLI::Option* maxListLengthOption = nullptr;
 };
 
 void defineOptions(CLI::App& app, Options& options, OptionTexts& texts) {
@@ -48,8 +51,11 @@ void defineOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                                  "Print each dependency list as the analyzer keeps it, one copy per include path");
     auto* cycles = app.add_flag("--cycles", options.cycles,
                                 "Print each group of mutually dependent packages and one shortest cycle through it");
-    auto* why = app.add_option("--why", texts.why, "Print one shortest include chain from package A to package B")
-                    ->type_name("A B");
+    auto* why =
+        app.add_option(
+               "--why", texts.why,
+               "Print one shortest include chain from package A to package B (from A to A: a shortest cycle through A)")
+            ->type_name("A B");
     auto* dependents = app.add_option("--dependents-of", texts.dependentsOf,
                                       "Print the packages that depend on NAME, directly or indirectly")
                            ->type_name("NAME");
@@ -57,11 +63,12 @@ void defineOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         app.add_option("--format", texts.format, "Print the whole analysis as text, JSON or Graphviz DOT")
             ->check(CLI::IsMember({"text", "json", "dot"}))
             ->type_name("text|json|dot");
-    app.add_option("--max-list-length", options.maxListLength,
-                   "With --repeats: leave out a list longer than N names (default, and most: " +
-                       std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
-        ->check(CLI::Range(std::size_t{0}, DependencyAnalyzer::kMaxListLength))
-        ->type_name("N");
+    texts.maxListLengthOption =
+        app.add_option("--max-list-length", options.maxListLength,
+                       "With --repeats: leave out a list longer than N names (default, and most: " +
+                           std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
+            ->check(CLI::Range(std::size_t{0}, DependencyAnalyzer::kMaxListLength))
+            ->type_name("N");
     app.add_option("DIRECTORY", options.directory, "The directory of the packages")->required();
     app.add_option("PACKAGE", options.packages, "The packages to analyze (default: every package of DIRECTORY)");
     cycles->excludes(why, dependents);
@@ -95,6 +102,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, kNothingMissing};
     } catch (const CLI::ParseError& error) {
         std::cerr << "analyze: " << error.what() << "\nRun with --help for more information.\n";
+        return {std::nullopt, kBadRequest};
+    }
+    // Only the repeat-keeping lists are ever too long; a limit without them
+    // would be silently ignored.
+    if (texts.maxListLengthOption->count() != 0 && !options.repeats) {
+        std::cerr << "analyze: --max-list-length needs --repeats\n";
         return {std::nullopt, kBadRequest};
     }
     options.format = formatNamed(texts.format);
