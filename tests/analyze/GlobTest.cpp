@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         GlobCase{"MiddleFoldersNone", "src/**/x.h", "src/x.h", true},
         GlobCase{"MiddleFoldersSeveral", "src/**/x.h", "src/a/b/x.h", true},
         GlobCase{"MiddleFoldersNeedSlash", "src/**/x.h", "srcx.h", false},
+        GlobCase{"DoubleStarAfterTextNeedsFolder", "a**/b", "ab", false},
+        GlobCase{"DoubleStarAfterTextAcrossFolders", "a**/b", "ax/y/b", true},
         GlobCase{"DoubleStarInSegment", "src/**.h", "src/a/b.h", true},
         GlobCase{"DoubleStarInSegmentNeedsEnding", "src/**.h", "src/a/b.cpp", false},
         GlobCase{"QuestionOneCharacter", "a?.h", "ab.h", true}, GlobCase{"QuestionNotNone", "a?.h", "a.h", false},

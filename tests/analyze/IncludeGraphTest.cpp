@@ -29,6 +29,9 @@ TEST(IncludeGraphTest, NumbersNodesInByteOrderAndMakesUnknownNamesExternal) {
     EXPECT_EQ(graph.kind(*graph.find("B")), NodeKind::external);
     EXPECT_TRUE(graph.files(*graph.find("vector")).empty());
     EXPECT_FALSE(graph.find("c").has_value());
+
+    const IncludeGraph fromUnknown = graphOf("a", "generated>a");
+    EXPECT_EQ(fromUnknown.kind(*fromUnknown.find("generated")), NodeKind::external);
 }
 
 TEST(IncludeGraphTest, ListsDistinctNeighboursInByteOrder) {
@@ -156,6 +159,11 @@ TEST(AggregateTest, GivesJoinedNodesTheirKindFilesAndSites) {
     EXPECT_EQ(sites[0]->site.file, "lib/token.h");
     EXPECT_EQ(sites[0]->site.line, 2U);
     EXPECT_EQ(analyze::aggregate(graphOf("lib/token.h", ""), Granularity::directory).kind(0), NodeKind::directory);
+
+    // Members that list no files stand for themselves.
+    const IncludeGraph unlisted({{"lib/a.h", NodeKind::header, {}}, {"lib/a.cpp", NodeKind::package, {}}}, {});
+    EXPECT_EQ(analyze::aggregate(unlisted, Granularity::directory).files(0),
+              (std::vector<std::string>{"lib/a.cpp", "lib/a.h"}));
 }
 
 }  // namespace
