@@ -105,7 +105,7 @@ std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder) {
 
 SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const fs::path& directory) {
     SearchFolders folders;
-    const auto absolute = [&](const std::string& path) { return (directory / textPath(path)).lexically_normal(); };
+    const auto absolute = [&](const std::string& path) { return normalPath(directory / textPath(path)); };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasNext = i + 1 < arguments.size();

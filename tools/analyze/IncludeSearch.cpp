@@ -90,7 +90,7 @@ SearchChain IncludeResolver::chain(const SearchFolders& folders) const {
 }
 
 SearchFolder IncludeResolver::folderAt(const fs::path& absolute) const {
-    const fs::path normal = absolute.lexically_normal();
+    const fs::path normal = normalPath(absolute);
     std::optional<std::string> inTree = relativeToRoot(normal);
     if (!inTree) {
         // A folder reached through a link into the tree is in the tree too.
@@ -136,7 +136,8 @@ std::optional<std::size_t> IncludeResolver::treeFile(const std::string& relative
                                         [&](const auto& link) { return startsWith(folded, fold(link.first) + "/"); });
         if (alias == tree_.aliases.end())
             return std::nullopt;
-        path = alias->second + path.substr(alias->first.size());
+        path = alias->second.empty() ? path.substr(alias->first.size() + 1)
+                                     : alias->second + path.substr(alias->first.size());
     }
     return std::nullopt;
 }

@@ -92,7 +92,7 @@ private:
     void follow(Folder link, std::vector<Folder>& folders) {
         std::error_code error;
         const fs::path target = fs::canonical(link.location, error);
-        if (error || contains(target, canonicalRoot_))
+        if (error || (target != canonicalRoot_ && contains(target, canonicalRoot_)))
             return;
         if (markVisited(link))
             folders.push_back(std::move(link));
@@ -120,6 +120,13 @@ private:
 
 }  // namespace
 
+fs::path normalPath(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
 std::string pathText(const fs::path& path) {
     return path.generic_u8string();
 }
@@ -139,7 +146,7 @@ bool isSourceFileName(std::string_view name) {
 SourceTree walkSourceTree(const std::string& root) {
     std::error_code error;
     SourceTree tree;
-    tree.root = fs::absolute(textPath(root), error).lexically_normal();
+    tree.root = normalPath(fs::absolute(textPath(root), error));
     const fs::file_status status = fs::status(tree.root, error);
     if (error)
         throw BadInput(root + ": " + error.message());
@@ -148,8 +155,6 @@ SourceTree walkSourceTree(const std::string& root) {
     fs::directory_iterator probe(tree.root, error);
     if (error)
         throw BadInput(root + ": " + error.message());
-    if (!tree.root.has_filename() && tree.root.has_relative_path())
-        tree.root = tree.root.parent_path();
     TreeWalk(tree).run(Folder{tree.root, ""});
     return tree;
 }

@@ -15,8 +15,8 @@ struct UnreadableFile {
 };
 
 // Every regular file under a folder. A directory symlink is followed once:
-// a second way into a folder already walked is kept as an alias, and a link
-// to the folder's own ancestors is not followed.
+// a second way into a folder already walked (the root too) is kept as an
+// alias, and a link to one of the root's ancestors is not followed.
 struct SourceTree {
     // Absolute and in normal form.
     std::filesystem::path root;
@@ -36,6 +36,9 @@ SourceTree walkSourceTree(const std::string& root);
 // Whether `name` ends as a C or C++ file does (.h .hh .hpp .hxx .h++ .inl
 // .ipp .c .cc .cpp .cxx .c++).
 bool isSourceFileName(std::string_view name);
+
+// `path` in normal form, without a separator at its end.
+std::filesystem::path normalPath(const std::filesystem::path& path);
 
 // A path as UTF-8 bytes with '/' (on Linux, the bytes of the name as they
 // are), and back.

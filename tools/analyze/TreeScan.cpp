@@ -61,7 +61,7 @@ SearchFolders commandLineFolders(const TreeScanOptions& options) {
     SearchFolders folders;
     const auto add = [](std::vector<fs::path>& to, const std::vector<std::string>& from) {
         for (const std::string& folder : from)
-            to.push_back(fs::absolute(textPath(folder)).lexically_normal());
+            to.push_back(normalPath(fs::absolute(textPath(folder))));
     };
     add(folders.quote, options.quoteDirs);
     add(folders.include, options.includeDirs);
