@@ -13,8 +13,8 @@ namespace {
 const char* const kHeaderEnding = ".h";
 const char* const kImplementationEnding = ".cpp";
 
-bool isRead(NameKind kind) {
-    return kind != NameKind::external;
+bool isRead(NodeKind kind) {
+    return kind != NodeKind::external;
 }
 
 // Gathers the names of an analysis: the files of every name are scanned
@@ -36,11 +36,11 @@ public:
     // A package the user named, whatever its files.
     void addNamed(const std::string& name) {
         ++namedCount_;
-        if (!input_.kinds.emplace(name, NameKind::package).second) {
+        if (!input_.kinds.emplace(name, NodeKind::package).second) {
             input_.packageNames.push_back(name);
             return;
         }
-        add(name, NameKind::package);
+        add(name, NodeKind::package);
     }
 
     // A name whose kind its files decide.
@@ -50,7 +50,7 @@ public:
         const bool header = isThere(name + kHeaderEnding);
         const bool implementation = isThere(name + kImplementationEnding);
         const std::size_t absent = (header ? 0U : 1U) + (implementation ? 0U : 1U);
-        const NameKind kind = absent == 0 ? NameKind::package : absent == 1 ? NameKind::header : NameKind::external;
+        const NodeKind kind = absent == 0 ? NodeKind::package : absent == 1 ? NodeKind::header : NodeKind::external;
         input_.kinds.emplace(name, kind);
         add(name, kind);
     }
@@ -68,7 +68,7 @@ public:
     AnalysisInput take() {
         std::sort(input_.packageNames.begin() + static_cast<std::ptrdiff_t>(namedCount_), input_.packageNames.end());
         std::sort(input_.unreadable.begin(), input_.unreadable.end(),
-                  [](const UnreadableFile& first, const UnreadableFile& second) { return first.file < second.file; });
+                  [](const UnreadableFile& first, const UnreadableFile& second) { return first.path < second.path; });
         return std::move(input_);
     }
 
@@ -78,7 +78,7 @@ private:
         return listed_.count(file) != 0 || isPresent(input_.directory, file);
     }
 
-    void add(const std::string& name, NameKind kind) {
+    void add(const std::string& name, NodeKind kind) {
         input_.packageNames.push_back(name);
         // Each name comes here once. A made-up header lets every name of an
         // analysis with external names resolve.
@@ -92,7 +92,7 @@ private:
     // What the files of `name` that should be there include: both of a
     // package (named ones whatever is there), those found of a header package.
     Names includedNames(const std::string& name) {
-        const bool named = input_.kinds.at(name) == NameKind::package;
+        const bool named = input_.kinds.at(name) == NodeKind::package;
         Names included;
         for (const char* ending : {kHeaderEnding, kImplementationEnding}) {
             const std::string file = name + ending;
@@ -100,7 +100,7 @@ private:
                 continue;
             FileIncludes found = scanFileIncludes(input_.directory + "\\" + file, name);
             if (found.openError)
-                input_.unreadable.push_back({file, found.openError});
+                input_.unreadable.push_back({file, found.openError.message()});
             included.insert(included.end(), found.names.begin(), found.names.end());
         }
         return included;
@@ -115,15 +115,6 @@ private:
 };
 
 }  // namespace
-
-const char* kindName(NameKind kind) {
-    switch (kind) {
-    case NameKind::package: return "package";
-    case NameKind::header: return "header";
-    case NameKind::external: return "external";
-    }
-    return "";
-}
 
 AnalysisInput discoverInput(const std::string& directory, const Names& packages, const Names& files, bool external) {
     NameDiscovery discovery(directory, files, external);

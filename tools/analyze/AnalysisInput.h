@@ -2,25 +2,13 @@
 
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "tools/analyze/DirectoryListing.h"
+#include "tools/analyze/IncludeGraph.h"
+#include "tools/analyze/SourceTree.h"
 
 namespace analyze {
-
-// What a name of the analysis stands for: a package (name.h and name.cpp), a
-// header package (only one of the two files, its includes read like a
-// package's) or an external name (no file of the directory: a leaf).
-enum class NameKind { package, header, external };
-
-const char* kindName(NameKind kind);
-
-// A file of the directory that could not be opened, and the system's reason.
-struct UnreadableFile {
-    std::string file;
-    std::error_code error;
-};
 
 // What the front end hands the analyzer.
 struct AnalysisInput {
@@ -28,8 +16,12 @@ struct AnalysisInput {
     // In the order of the analysis, which is the order of the roots.
     Names packageNames;
     Names directoryFiles;
-    std::map<std::string, NameKind> kinds;
-    // The files the analysis should read and could not, in byte order.
+    // What each name stands for: a package (name.h and name.cpp), a header
+    // package (only one of the two files, its includes read like a
+    // package's) or an external name (no file of the directory: a leaf).
+    std::map<std::string, NodeKind> kinds;
+    // The files the analysis should read and could not (by name in the
+    // directory), in byte order.
     std::vector<UnreadableFile> unreadable;
 };
 

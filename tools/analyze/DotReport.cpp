@@ -1,23 +1,25 @@
 #include "tools/analyze/DotReport.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <map>
-#include <set>
+#include <ostream>
 
 #include "tools/Utf8.h"
-#include "tools/analyze/CycleGroups.h"
-#include "tools/analyze/ExitStatus.h"
+#include "tools/analyze/GraphAlgorithms.h"
 
 namespace analyze {
 
 namespace {
 
-const char* attributesOf(NameKind kind) {
+const char* attributesOf(NodeKind kind) {
     switch (kind) {
-    case NameKind::package: return "";
-    case NameKind::header: return ", shape=note";
-    case NameKind::external: return ", shape=ellipse, style=dashed";
+    case NodeKind::header: return ", shape=note";
+    case NodeKind::external: return ", shape=ellipse, style=dashed";
+    case NodeKind::package:
+    case NodeKind::file:
+    case NodeKind::component:
+    case NodeKind::directory: return "";
     }
     return "";
 }
@@ -30,17 +32,14 @@ std::string hexEscape(unsigned char byte) {
     return text;
 }
 
-// Writes the graph with node ids n0, n1, ... in the byte order of the names,
-// so that no name needs to be an id.
 class DotWriter {
 public:
-    explicit DotWriter(const Analysis& analysis) : analysis_(analysis) {
-        for (const auto& entry : analysis.input().kinds)
-            ids_.emplace(entry.first, 0);
-        for (const auto& entry : analysis.missing()) {
-            for (const std::string& name : entry.second)
-                ids_.emplace(name, 0);
-        }
+    DotWriter(const IncludeGraph& graph, const std::vector<MissingEdge>& missing)
+        : graph_(graph), missing_(missing), clustered_(graph.size(), false) {
+        for (NodeId node = 0; node < graph.size(); ++node)
+            ids_.emplace(graph.name(node), 0);
+        for (const MissingEdge& edge : missing)
+            ids_.emplace(edge.second, 0);
         std::size_t next = 0;
         for (auto& entry : ids_)
             entry.second = next++;
@@ -48,48 +47,54 @@ public:
 
     void write(std::ostream& out) {
         out << "digraph includes {\n  node [shape=box];\n";
-        if (analysis_.isComplete())
-            writeClusters(out);
+        writeClusters(out);
         for (const auto& entry : ids_) {
-            if (clustered_.count(entry.first) == 0)
+            const std::optional<NodeId> node = graph_.find(entry.first);
+            if (!node || !clustered_[*node])
                 writeNode(out, entry.first, "  ");
         }
-        for (const auto& entry : analysis_.analyzer().directDependencies())
-            writeEdges(out, entry, "");
-        for (const auto& entry : analysis_.missing())
-            writeEdges(out, entry, " [color=red]");
+        for (NodeId from = 0; from < graph_.size(); ++from) {
+            for (const NodeId to : graph_.dependencies(from))
+                writeEdge(out, graph_.name(from), graph_.name(to), allConditional(from, to) ? " [style=dashed]" : "");
+        }
+        for (const MissingEdge& edge : missing_)
+            writeEdge(out, edge.first, edge.second, " [color=red]");
         out << "}\n";
     }
 
 private:
     void writeClusters(std::ostream& out) {
         std::size_t number = 0;
-        for (const CycleGroup& group : cycleGroupsOf(analysis_)) {
+        for (const Nodes& group : stronglyConnectedComponents(graph_)) {
             out << "  subgraph cluster_" << number++ << " {\n    label=\"cycle\";\n    color=blue;\n";
-            for (const std::string& name : group.packages) {
-                writeNode(out, name, "    ");
-                clustered_.insert(name);
+            for (const NodeId node : group) {
+                writeNode(out, graph_.name(node), "    ");
+                clustered_[node] = true;
             }
             out << "  }\n";
         }
     }
 
+    bool allConditional(NodeId from, NodeId to) const {
+        const std::vector<const IncludeGraph::Edge*> edges = graph_.edgesBetween(from, to);
+        return std::all_of(edges.begin(), edges.end(),
+                           [](const IncludeGraph::Edge* edge) { return edge->site.conditional; });
+    }
+
     void writeNode(std::ostream& out, const std::string& name, const char* indent) const {
-        const auto kind = analysis_.input().kinds.find(name);
-        const bool known = kind != analysis_.input().kinds.end();
+        const std::optional<NodeId> node = graph_.find(name);
         out << indent << 'n' << ids_.at(name) << " [label=\"" << dotLabel(name) << '"'
-            << (known ? attributesOf(kind->second) : kMissingAttributes) << "];\n";
+            << (node ? attributesOf(graph_.kind(*node)) : kMissingAttributes) << "];\n";
     }
 
-    void writeEdges(std::ostream& out, const DependencyMap::value_type& entry, const char* attributes) const {
-        const std::size_t from = ids_.at(entry.first);
-        for (const std::string& dependency : entry.second)
-            out << "  n" << from << " -> n" << ids_.at(dependency) << attributes << ";\n";
+    void writeEdge(std::ostream& out, const std::string& from, const std::string& to, const char* attributes) const {
+        out << "  n" << ids_.at(from) << " -> n" << ids_.at(to) << attributes << ";\n";
     }
 
-    const Analysis& analysis_;
+    const IncludeGraph& graph_;
+    const std::vector<MissingEdge>& missing_;
     std::map<std::string, std::size_t> ids_;
-    std::set<std::string> clustered_;
+    std::vector<bool> clustered_;
 };
 
 }  // namespace
@@ -112,10 +117,9 @@ std::string dotLabel(const std::string& name) {
     return label;
 }
 
-int printDot(Analysis& analysis) {
-    DotWriter(analysis).write(std::cout);
-    std::cout.flush();
-    return analysis.isComplete() ? kNothingMissing : kSomethingMissing;
+void writeDot(std::ostream& out, const IncludeGraph& graph, const std::vector<MissingEdge>& missing) {
+    DotWriter(graph, missing).write(out);
+    out.flush();
 }
 
 }  // namespace analyze
