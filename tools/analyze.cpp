@@ -253,7 +253,7 @@ int runTree(Options options) {
     int status = answerTree(options, analysis, violations);
     std::cout.flush();
     if (gatesFail(options, analysis, violations) || !analysis.unreadable.empty())
-        status = analyze::kSomethingMissing;
+        status = analyze::kGateFailed;
     return status;
 }
 

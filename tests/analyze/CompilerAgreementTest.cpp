@@ -1,5 +1,5 @@
 // analyze --tree agrees with the compiler on a real tree: for the source
-// files of this project, compiled with -I at its root, every header that
+// files of this project's libraries and tools, compiled with -I at its root, every header that
 // g++ -MM -MG lists is reached from the file in the tool's graph, and what
 // the tool reaches beyond them it reaches only through conditional includes
 // (branches the compiler did not take).
@@ -21,24 +21,9 @@ namespace {
 using Json = nlohmann::json;
 using Adjacency = std::map<std::string, std::vector<std::string>>;
 
+// The sources compared, and the folders of the tree they are in.
 const char* const kFolders[] = {"rootline", "platform", "tools", "tools/analyze"};
-
-std::set<std::string> reachedFrom(const Adjacency& includes, const std::string& start) {
-    std::set<std::string> reached;
-    std::vector<std::string> pending{start};
-    while (!pending.empty()) {
-        const std::string from = pending.back();
-        pending.pop_back();
-        const auto found = includes.find(from);
-        if (found == includes.end())
-            continue;
-        for (const std::string& to : found->second) {
-            if (reached.insert(to).second)
-                pending.push_back(to);
-        }
-    }
-    return reached;
-}
+const char* const kCopied[] = {"rootline", "platform", "tools", "interfaces", "test", "tokenizer_test", "console"};
 
 // Each source file and the files of the tree its make rule lists after it.
 std::map<std::string, std::set<std::string>> compilerDependencies(const std::string& output,
@@ -69,7 +54,12 @@ TEST(CompilerAgreementTest, EveryHeaderTheCompilerReadsIsReached) {
 #if defined(_WIN32)
     GTEST_SKIP() << "g++ runs on the build machine only";
 #endif
-    const std::string root = analyzetool::sourceDirectory("");
+    // A copy, so that nothing a build writes meanwhile changes the tree.
+    const testsupport::TempDir copy;
+    for (const char* folder : kCopied)
+        std::filesystem::copy(analyzetool::sourceDirectory(folder), copy.path() / folder,
+                              std::filesystem::copy_options::recursive);
+    const std::string root = copy.path().string();
     const testsupport::ProcessResult analysis =
         analyzetool::runAnalyze({"--tree", root, "-I", root, "--granularity", "file", "--format", "json"});
     ASSERT_EQ(analysis.exitCode, 0) << analysis.err;
@@ -100,19 +90,22 @@ TEST(CompilerAgreementTest, EveryHeaderTheCompilerReadsIsReached) {
     const auto dependencies = compilerDependencies(compiler.out, treeFiles);
     ASSERT_GE(dependencies.size(), 30U);
     std::size_t headersCompared = 0;
+    std::size_t unconditionalCompared = 0;
     for (const auto& [source, headers] : dependencies) {
-        const std::set<std::string> reached = reachedFrom(all, source);
+        const std::set<std::string> reached = analyzetool::reachableIn(all, source);
         for (const std::string& header : headers) {
             EXPECT_EQ(reached.count(header), 1U) << source << " reads " << header;
             ++headersCompared;
         }
-        for (const std::string& header : reachedFrom(unconditional, source)) {
+        for (const std::string& header : analyzetool::reachableIn(unconditional, source)) {
             if (treeFiles.count(header) != 0) {
+                ++unconditionalCompared;
                 EXPECT_EQ(headers.count(header), 1U) << source << " reaches " << header << " unconditionally";
             }
         }
     }
     EXPECT_GE(headersCompared, 100U);
+    EXPECT_GE(unconditionalCompared, 100U);
 }
 
 }  // namespace

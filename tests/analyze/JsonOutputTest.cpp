@@ -37,24 +37,6 @@ Json parsedOutput(const std::vector<std::string>& arguments, int exitCode) {
     return Json::parse(result.out);
 }
 
-// Every name reachable from `name` over the direct lists, in byte order.
-Names reachableIn(const DependencyMap& directLists, const std::string& name) {
-    std::set<std::string> reached;
-    Names pending{name};
-    while (!pending.empty()) {
-        const std::string from = pending.back();
-        pending.pop_back();
-        const auto entry = directLists.find(from);
-        if (entry == directLists.end())
-            continue;
-        for (const std::string& next : entry->second) {
-            if (reached.insert(next).second)
-                pending.push_back(next);
-        }
-    }
-    return Names(reached.begin(), reached.end());
-}
-
 // Every list of `document` against the analyzer's own answers for the same
 // names: `names` (raw bytes) are every name of the analysis.
 void expectTheAnalyzersResults(const Json& document, const std::string& directory, const Names& names) {
@@ -73,7 +55,8 @@ void expectTheAnalyzersResults(const Json& document, const std::string& director
         Names direct;
         analyzer->collectDirectDependencies(name, direct);
         EXPECT_EQ(namesIn(package["direct"]), jsonTexts(direct)) << name;
-        const Names dependencies = reachableIn(analyzer->directDependencies(), name);
+        const std::set<std::string> reached = analyzetool::reachableIn(analyzer->directDependencies(), name);
+        const Names dependencies(reached.begin(), reached.end());
         EXPECT_EQ(namesIn(package["dependencies"]), jsonTexts(dependencies)) << name;
         for (const std::string& dependency : dependencies)
             dependents[asJsonText(dependency)].push_back(asJsonText(name));
@@ -152,13 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, OwnSourcesTest, ::testing::Values("rootline", 
 // b and c include each other: the lists still hold everything reached.
 TEST(JsonReachabilityTest, ListsHoldWhatIsReachedAroundMutualIncludes) {
     const testsupport::TempDir dir;
-    for (const auto& [package, header] : {std::pair<const char*, const char*>{"a", "#include \"b.h\"\n"},
-                                          {"b", "#include \"c.h\"\n"},
-                                          {"c", "#include \"b.h\"\n#include \"d.h\"\n"},
-                                          {"d", ""}}) {
-        dir.write(std::string(package) + ".h", header);
-        dir.write(std::string(package) + ".cpp", "");
-    }
+    analyzetool::writeMutualIncludes(dir);
     const Json document = parsedOutput({"--format", "json", dir.path().string()}, 0);
     std::map<std::string, std::pair<Names, Names>> lists;
     for (const Json& package : document["packages"])

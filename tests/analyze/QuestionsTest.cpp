@@ -5,7 +5,6 @@
 
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/analyze/AnalyzeProgram.h"
@@ -166,13 +165,7 @@ class ReachabilityTest : public ::testing::TestWithParam<ReachabilityCase> {};
 
 TEST_P(ReachabilityTest, ListsAndQuestionsAgree) {
     const testsupport::TempDir dir;
-    for (const auto& [package, header] : {std::pair<const char*, const char*>{"a", "#include \"b.h\"\n"},
-                                          {"b", "#include \"c.h\"\n"},
-                                          {"c", "#include \"b.h\"\n#include \"d.h\"\n"},
-                                          {"d", ""}}) {
-        dir.write(std::string(package) + ".h", header);
-        dir.write(std::string(package) + ".cpp", "");
-    }
+    analyzetool::writeMutualIncludes(dir);
     std::vector<std::string> arguments = GetParam().question;
     arguments.push_back(dir.path().string());
     const testsupport::ProcessResult result = runAnalyze(arguments);
