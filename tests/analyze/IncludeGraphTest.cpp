@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,35 @@ TEST(AggregateTest, GivesJoinedNodesTheirKindFilesAndSites) {
     const IncludeGraph unlisted({{"lib/a.h", NodeKind::header, {}}, {"lib/a.cpp", NodeKind::package, {}}}, {});
     EXPECT_EQ(analyze::aggregate(unlisted, Granularity::directory).files(0),
               (std::vector<std::string>{"lib/a.cpp", "lib/a.h"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NumberedGraphTest, RefusesNodesOutOfOrderAndEdgesToNoNode) {
+    using analyze::GraphNode;
+    EXPECT_THROW(IncludeGraph::numbered({GraphNode{"b", NodeKind::file, {}}, GraphNode{"a", NodeKind::file, {}}}, {}),
+                 std::invalid_argument);
+    EXPECT_THROW(IncludeGraph::numbered({GraphNode{"a", NodeKind::file, {}}, GraphNode{"a", NodeKind::file, {}}}, {}),
+                 std::invalid_argument);
+    EXPECT_THROW(IncludeGraph::numbered({GraphNode{"a", NodeKind::file, {}}}, {IncludeGraph::Edge{0, 1, {}}}),
+                 std::invalid_argument);
+    const IncludeGraph graph =
+        IncludeGraph::numbered({GraphNode{"a", NodeKind::file, {}}, GraphNode{"b", NodeKind::file, {}}},
+                               {IncludeGraph::Edge{1, 0, {"b", 2, false}}, IncludeGraph::Edge{0, 1, {"a", 7, false}},
+                                IncludeGraph::Edge{0, 1, {"a", 3, false}}});
+    EXPECT_EQ(includesOf(graph), "a>b b>a");
+    EXPECT_EQ(graph.edges()[0].site.line, 3U);
+}
+
+// A folder "vector" beside the external name "vector": one node, the folder.
+TEST(AggregateTest, TreeNodeWinsOverAnExternalOfItsName) {
+    const IncludeGraph joined = analyze::aggregate(
+        graphOf("vector/a.h main.cpp", "main.cpp>vector main.cpp>vector/a.h"), Granularity::directory);
+    EXPECT_EQ(includesOf(joined), ".>vector");
+    EXPECT_EQ(joined.kind(*joined.find("vector")), NodeKind::directory);
+    EXPECT_EQ(joined.edges().size(), 2U);
 }
 
 }  // namespace

@@ -157,13 +157,31 @@ public:
         words_ = std::max<std::size_t>(1, std::min((columns + kWordBits - 1) / kWordBits, fitting));
     }
 
-    // Calls visit(firstColumn) once per block after filling the rows for the
-    // columns [firstColumn, firstColumn + 64 * words()).
-    template <typename Visit>
-    void forEachBlock(Visit visit) {
+    // For each block of columns and each DAG node whose row in it can hold
+    // anything, calls throughSuccessors(firstColumn, node, row) when the row
+    // holds what the node's successors reach, and reached(firstColumn, node,
+    // row) when it holds the successors too. A node reaches only nodes before
+    // it, so the rows of the nodes that own no column past the block's first
+    // stay empty and are skipped, which halves the work.
+    template <typename ThroughSuccessors, typename Reached>
+    void forEachBlock(ThroughSuccessors throughSuccessors, Reached reached) {
+        rows_.assign(dag_.size() * words_, 0);
+        std::size_t cleared = 0;
         for (std::size_t first = 0; first < columnStart_.back(); first += words_ * kWordBits) {
-            fill(first);
-            visit(first);
+            std::size_t node = cleared;
+            while (node < dag_.size() && columnStart_[node] <= first)
+                ++node;
+            std::fill(rows_.begin() + static_cast<std::ptrdiff_t>(cleared * words_), rows_.end(), 0);
+            cleared = node;
+            for (; node < dag_.size(); ++node) {
+                Word* target = rows_.data() + node * words_;
+                for (const std::size_t next : dag_[node])
+                    orInto(target, row(next));
+                throughSuccessors(first, node, static_cast<const Word*>(target));
+                for (const std::size_t next : dag_[node])
+                    setColumns(target, first, columnStart_[next], columnStart_[next + 1]);
+                reached(first, node, static_cast<const Word*>(target));
+            }
         }
     }
 
@@ -185,17 +203,9 @@ public:
     }
 
 private:
-    void fill(std::size_t firstColumn) {
-        rows_.assign(dag_.size() * words_, 0);
-        for (std::size_t node = 0; node < dag_.size(); ++node) {
-            Word* target = rows_.data() + node * words_;
-            for (const std::size_t next : dag_[node]) {
-                const Word* source = row(next);
-                for (std::size_t at = 0; at < words_; ++at)
-                    target[at] |= source[at];
-                setColumns(target, firstColumn, columnStart_[next], columnStart_[next + 1]);
-            }
-        }
+    void orInto(Word* target, const Word* source) const {
+        for (std::size_t at = 0; at < words_; ++at)
+            target[at] |= source[at];
     }
 
     void setColumns(Word* target, std::size_t firstColumn, std::size_t from, std::size_t to) const {
@@ -232,10 +242,9 @@ std::vector<std::size_t> memberColumns(const std::vector<Nodes>& members, Counts
 std::vector<std::size_t> reachedColumns(const Dag& dag, std::vector<std::size_t> columnStart) {
     std::vector<std::size_t> reached(dag.size(), 0);
     ReachRows rows(dag, std::move(columnStart));
-    rows.forEachBlock([&](std::size_t) {
-        for (std::size_t node = 0; node < dag.size(); ++node)
-            reached[node] += ReachRows::count(rows.row(node), rows.words());
-    });
+    rows.forEachBlock(
+        [](std::size_t, std::size_t, const Word*) {},
+        [&](std::size_t, std::size_t node, const Word* row) { reached[node] += ReachRows::count(row, rows.words()); });
     return reached;
 }
 
@@ -410,31 +419,20 @@ IncludeGraph transitiveReduction(const IncludeGraph& graph) {
     for (std::size_t component = 0; component < successors.size(); ++component)
         implied[component].assign(successors[component].size(), false);
     ReachRows rows(successors, oneColumnEach);
-    std::vector<Word> fromOthers(rows.words());
-    rows.forEachBlock([&](std::size_t firstColumn) {
-        for (std::size_t component = 0; component < successors.size(); ++component) {
-            std::fill(fromOthers.begin(), fromOthers.end(), 0);
-            for (const std::size_t next : successors[component]) {
-                const Word* row = rows.row(next);
-                for (std::size_t at = 0; at < fromOthers.size(); ++at)
-                    fromOthers[at] |= row[at];
-            }
+    rows.forEachBlock(
+        [&](std::size_t firstColumn, std::size_t component, const Word* fromSuccessors) {
             for (std::size_t index = 0; index < successors[component].size(); ++index) {
-                if (rows.has(fromOthers.data(), firstColumn, successors[component][index]))
+                if (rows.has(fromSuccessors, firstColumn, successors[component][index]))
                     implied[component][index] = true;
             }
-        }
-    });
+        },
+        [](std::size_t, std::size_t, const Word*) {});
 
-    std::vector<GraphNode> nodes;
-    nodes.reserve(graph.size());
-    for (NodeId node = 0; node < graph.size(); ++node)
-        nodes.push_back(graph.node(node));
     // Between two components one pair of nodes is enough: the first.
     std::vector<std::vector<std::pair<NodeId, NodeId>>> kept(successors.size());
     for (std::size_t component = 0; component < successors.size(); ++component)
         kept[component].assign(successors[component].size(), {kUnseen, kUnseen});
-    std::vector<Include> includes;
+    std::vector<IncludeGraph::Edge> edges;
     for (const IncludeGraph::Edge& edge : graph.edges()) {
         const std::size_t from = condensation.componentOf[edge.from];
         const std::size_t to = condensation.componentOf[edge.to];
@@ -447,9 +445,9 @@ IncludeGraph transitiveReduction(const IncludeGraph& graph) {
             if (implied[from][index] || pair != std::make_pair(edge.from, edge.to))
                 continue;
         }
-        includes.push_back(Include{graph.name(edge.from), graph.name(edge.to), edge.site});
+        edges.push_back(edge);
     }
-    return IncludeGraph(std::move(nodes), std::move(includes));
+    return IncludeGraph::numbered(graph.nodes(), std::move(edges));
 }
 
 }  // namespace analyze

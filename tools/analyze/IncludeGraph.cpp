@@ -1,9 +1,14 @@
 #include "tools/analyze/IncludeGraph.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+
+#include "tools/Utf8.h"
 
 namespace analyze {
 
@@ -35,21 +40,38 @@ std::vector<GraphNode> joinedByName(std::vector<GraphNode> nodes) {
     return joined;
 }
 
-void addExternals(std::vector<GraphNode>& nodes, const std::vector<Include>& includes) {
-    std::vector<std::string> names;
-    names.reserve(2 * includes.size());
-    for (const Include& include : includes) {
-        names.push_back(include.from);
-        names.push_back(include.to);
+using NameIds = std::unordered_map<std::string_view, NodeId>;
+
+NameIds idsOf(const std::vector<GraphNode>& nodes) {
+    NameIds ids;
+    ids.reserve(nodes.size());
+    for (NodeId id = 0; id < nodes.size(); ++id)
+        ids.emplace(nodes[id].name, id);
+    return ids;
+}
+
+// `nodes` and, in byte order among them, an external node for every name of
+// `includes` that is not one of them.
+std::vector<GraphNode> withExternals(std::vector<GraphNode> nodes, const std::vector<Include>& includes) {
+    std::vector<std::string_view> externals;
+    {
+        const NameIds known = idsOf(nodes);
+        std::unordered_set<std::string_view> seen;
+        for (const Include& include : includes) {
+            for (const std::string* name : {&include.from, &include.to}) {
+                if (known.count(*name) == 0 && seen.insert(*name).second)
+                    externals.push_back(*name);
+            }
+        }
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (externals.empty())
+        return nodes;
+    std::sort(externals.begin(), externals.end());
     const auto known = static_cast<std::ptrdiff_t>(nodes.size());
-    for (std::string& name : names) {
-        if (!std::binary_search(nodes.begin(), nodes.begin() + known, GraphNode{name, {}, {}}, byName))
-            nodes.push_back(GraphNode{std::move(name), NodeKind::external, {}});
-    }
+    for (const std::string_view name : externals)
+        nodes.push_back(GraphNode{std::string(name), NodeKind::external, {}});
     std::inplace_merge(nodes.begin(), nodes.begin() + known, nodes.end(), byName);
+    return nodes;
 }
 
 }  // namespace
@@ -66,39 +88,62 @@ const char* kindName(NodeKind kind) {
     return "";
 }
 
-IncludeGraph::IncludeGraph(std::vector<GraphNode> nodes, std::vector<Include> includes) {
-    addNodes(std::move(nodes), includes);
+IncludeGraph::IncludeGraph(std::vector<GraphNode> nodes, std::vector<Include> includes)
+    : nodes_(withExternals(joinedByName(std::move(nodes)), includes)) {
     addEdges(std::move(includes));
+    index();
 }
 
-void IncludeGraph::addNodes(std::vector<GraphNode> nodes, const std::vector<Include>& includes) {
-    nodes_ = joinedByName(std::move(nodes));
-    addExternals(nodes_, includes);
+IncludeGraph IncludeGraph::numbered(std::vector<GraphNode> nodes, std::vector<Edge> edges) {
+    for (std::size_t at = 1; at < nodes.size(); ++at) {
+        if (!(nodes[at - 1].name < nodes[at].name))
+            throw std::invalid_argument("graph nodes out of order at \"" + utf8::valid(nodes[at].name) + "\"");
+    }
+    for (const Edge& edge : edges) {
+        if (edge.from >= nodes.size() || edge.to >= nodes.size())
+            throw std::invalid_argument("graph edge to node " + std::to_string(std::max(edge.from, edge.to)) + " of " +
+                                        std::to_string(nodes.size()));
+    }
+    IncludeGraph graph;
+    graph.nodes_ = std::move(nodes);
+    graph.edges_ = std::move(edges);
+    graph.index();
+    return graph;
 }
 
 void IncludeGraph::addEdges(std::vector<Include> includes) {
-    std::unordered_map<std::string, NodeId> ids;
-    ids.reserve(nodes_.size());
-    for (NodeId id = 0; id < nodes_.size(); ++id)
-        ids.emplace(nodes_[id].name, id);
+    const NameIds ids = idsOf(nodes_);
     edges_.reserve(includes.size());
     for (Include& include : includes)
         edges_.push_back(Edge{ids.at(include.from), ids.at(include.to), std::move(include.site)});
-    std::sort(edges_.begin(), edges_.end(), edgeOrder);
+}
 
+void IncludeGraph::index() {
+    // Into place by source in one pass, then each node's few edges sorted.
     firstEdge_.assign(nodes_.size() + 1, 0);
-    dependencies_.resize(nodes_.size());
-    dependents_.resize(nodes_.size());
-    for (const Edge& edge : edges_) {
+    for (const Edge& edge : edges_)
         ++firstEdge_[edge.from + 1];
-        Nodes& targets = dependencies_[edge.from];
-        if (targets.empty() || targets.back() != edge.to)
-            targets.push_back(edge.to);
-    }
-    for (NodeId id = 0; id < nodes_.size(); ++id) {
+    for (NodeId id = 0; id < nodes_.size(); ++id)
         firstEdge_[id + 1] += firstEdge_[id];
+    std::vector<Edge> sorted(edges_.size());
+    std::vector<std::size_t> next(firstEdge_.begin(), firstEdge_.end() - 1);
+    for (Edge& edge : edges_)
+        sorted[next[edge.from]++] = std::move(edge);
+    edges_ = std::move(sorted);
+
+    dependencies_.assign(nodes_.size(), {});
+    dependents_.assign(nodes_.size(), {});
+    for (NodeId id = 0; id < nodes_.size(); ++id) {
+        const auto begin = edges_.begin() + static_cast<std::ptrdiff_t>(firstEdge_[id]);
+        const auto end = edges_.begin() + static_cast<std::ptrdiff_t>(firstEdge_[id + 1]);
+        std::sort(begin, end, edgeOrder);
+        Nodes& targets = dependencies_[id];
+        for (auto edge = begin; edge != end; ++edge) {
+            if (targets.empty() || targets.back() != edge->to)
+                targets.push_back(edge->to);
+        }
         // Sources come in ascending order because the targets are visited by source.
-        for (const NodeId target : dependencies_[id])
+        for (const NodeId target : targets)
             dependents_[target].push_back(id);
     }
 }
@@ -144,21 +189,15 @@ NodeKind aggregateKind(Granularity granularity) {
     return granularity == Granularity::component ? NodeKind::component : NodeKind::directory;
 }
 
-std::vector<GraphNode> aggregateNodes(const IncludeGraph& fileGraph, Granularity granularity) {
-    std::vector<GraphNode> nodes;
-    nodes.reserve(fileGraph.size());
-    for (NodeId id = 0; id < fileGraph.size(); ++id) {
-        const GraphNode& member = fileGraph.node(id);
-        if (member.kind == NodeKind::external) {
-            nodes.push_back(member);
-            continue;
-        }
-        GraphNode node{aggregateName(member.name, granularity), aggregateKind(granularity), member.files};
-        if (node.files.empty())
-            node.files.push_back(member.name);
-        nodes.push_back(std::move(node));
-    }
-    return nodes;
+// What the node `member` of the file graph joins: its name at `granularity`
+// (external nodes keep theirs), its kind, and the files it brings.
+GraphNode joinedPart(const GraphNode& member, Granularity granularity) {
+    if (member.kind == NodeKind::external)
+        return member;
+    GraphNode part{aggregateName(member.name, granularity), aggregateKind(granularity), member.files};
+    if (part.files.empty())
+        part.files.push_back(member.name);
+    return part;
 }
 
 }  // namespace
@@ -181,17 +220,42 @@ std::string aggregateName(const std::string& name, Granularity granularity) {
 IncludeGraph aggregate(const IncludeGraph& fileGraph, Granularity granularity) {
     if (granularity == Granularity::file)
         return fileGraph;
-    std::vector<GraphNode> nodes = aggregateNodes(fileGraph, granularity);
-    std::vector<Include> includes;
-    includes.reserve(fileGraph.edges().size());
+    std::vector<GraphNode> parts;
+    parts.reserve(fileGraph.size());
+    for (const GraphNode& member : fileGraph.nodes())
+        parts.push_back(joinedPart(member, granularity));
+    Nodes byName(parts.size());
+    for (NodeId id = 0; id < byName.size(); ++id)
+        byName[id] = id;
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](NodeId left, NodeId right) { return parts[left].name < parts[right].name; });
+
+    // A name that is a tree node and an external one is the tree node.
+    std::vector<GraphNode> nodes;
+    std::vector<NodeId> joinedAs(parts.size());
+    for (const NodeId id : byName) {
+        GraphNode& part = parts[id];
+        if (nodes.empty() || nodes.back().name != part.name) {
+            nodes.push_back(std::move(part));
+        } else {
+            GraphNode& joined = nodes.back();
+            if (joined.kind == NodeKind::external)
+                joined.kind = part.kind;
+            joined.files.insert(joined.files.end(), part.files.begin(), part.files.end());
+        }
+        joinedAs[id] = nodes.size() - 1;
+    }
+
+    std::vector<IncludeGraph::Edge> edges;
+    edges.reserve(fileGraph.edges().size());
     for (const IncludeGraph::Edge& edge : fileGraph.edges()) {
-        const std::string& from = nodes[edge.from].name;
-        const std::string& to = nodes[edge.to].name;
+        const NodeId from = joinedAs[edge.from];
+        const NodeId to = joinedAs[edge.to];
         if (from == to && edge.from != edge.to)
             continue;
-        includes.push_back(Include{from, to, edge.site});
+        edges.push_back(IncludeGraph::Edge{from, to, edge.site});
     }
-    return IncludeGraph(std::move(nodes), std::move(includes));
+    return IncludeGraph::numbered(std::move(nodes), std::move(edges));
 }
 
 }  // namespace analyze

@@ -52,12 +52,18 @@ public:
     // A name given twice is one node: the kind of its first entry, the files
     // of all.
     IncludeGraph(std::vector<GraphNode> nodes, std::vector<Include> includes);
+    // The graph of `nodes`, sorted by name with no name twice, and edges
+    // between them by number, in any order: what a graph made from another
+    // one is built from without looking names up. Throws std::invalid_argument
+    // when the nodes are not sorted or an edge names no node.
+    static IncludeGraph numbered(std::vector<GraphNode> nodes, std::vector<Edge> edges);
 
     std::size_t size() const { return nodes_.size(); }
     const std::string& name(NodeId node) const { return nodes_[node].name; }
     NodeKind kind(NodeId node) const { return nodes_[node].kind; }
     const std::vector<std::string>& files(NodeId node) const { return nodes_[node].files; }
     const GraphNode& node(NodeId node) const { return nodes_[node]; }
+    const std::vector<GraphNode>& nodes() const { return nodes_; }
     std::optional<NodeId> find(const std::string& name) const;
     std::vector<std::string> namesOf(const Nodes& nodes) const;
 
@@ -75,8 +81,9 @@ public:
     std::vector<const Edge*> edgesFrom(NodeId node) const;
 
 private:
-    void addNodes(std::vector<GraphNode> nodes, const std::vector<Include>& includes);
     void addEdges(std::vector<Include> includes);
+    // Sorts the edges and lists the neighbours of every node.
+    void index();
 
     std::vector<GraphNode> nodes_;
     std::vector<Edge> edges_;
