@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/TextFile.h"
 #include "tools/analyze/Analysis.h"
@@ -15,6 +17,8 @@
 #include "tools/analyze/DotReport.h"
 #include "tools/analyze/ExitStatus.h"
 #include "tools/analyze/GraphAlgorithms.h"
+#include "tools/analyze/GraphDot.h"
+#include "tools/analyze/GraphView.h"
 #include "tools/analyze/HtmlReport.h"
 #include "tools/analyze/JsonReport.h"
 #include "tools/analyze/Options.h"
@@ -72,15 +76,9 @@ const std::string* packageWithoutFiles(const std::string& directory, const Names
 int answerDirectory(const Options& options, Analysis& analysis) {
     switch (options.format) {
     case OutputFormat::json: return analyze::printJson(analysis);
-    case OutputFormat::dot: {
-        std::vector<analyze::MissingEdge> missing;
-        for (const auto& [package, names] : analysis.missing()) {
-            for (const std::string& name : names)
-                missing.emplace_back(package, name);
-        }
-        analyze::writeDot(std::cout, analysis.graph(), missing);
+    case OutputFormat::dot:
+        analyze::writeDirectoryDot(std::cout, analysis);
         return analysis.isComplete() ? analyze::kNothingMissing : analyze::kSomethingMissing;
-    }
     case OutputFormat::html:
         analyze::writeHtmlReport(std::cout, analyze::graphJson(analyze::directoryDocument(analysis)));
         return analysis.isComplete() ? analyze::kNothingMissing : analyze::kSomethingMissing;
@@ -204,13 +202,9 @@ int answerTree(const Options& options, const analyze::TreeAnalysis& analysis,
     case OutputFormat::sarif:
         analyze::writeSarif(std::cout, violations, analyze::findCycles(analysis.graph), analysis.root);
         return analyze::kNothingMissing;
-    case OutputFormat::dot: {
-        std::vector<analyze::MissingEdge> missing;
-        for (const analyze::UnfollowedInclude& include : analysis.missing)
-            missing.emplace_back(analyze::aggregateName(include.file, analysis.granularity), include.include);
-        analyze::writeDot(std::cout, analysis.graph, missing);
+    case OutputFormat::dot:
+        analyze::writeDot(std::cout, analysis.graph, {options.cluster, options.focus.value_or("")});
         return analyze::kNothingMissing;
-    }
     case OutputFormat::text: break;
     }
     if (!options.affectedBy.empty())
@@ -226,7 +220,7 @@ int answerTree(const Options& options, const analyze::TreeAnalysis& analysis,
 bool resolveNames(const analyze::TreeAnalysis& analysis, Options& options) {
     for (std::string* name :
          {options.why.empty() ? nullptr : &options.why[0], options.why.empty() ? nullptr : &options.why[1],
-          options.dependentsOf ? &*options.dependentsOf : nullptr}) {
+          options.dependentsOf ? &*options.dependentsOf : nullptr, options.focus ? &*options.focus : nullptr}) {
         if (name == nullptr)
             continue;
         const std::optional<analyze::NodeId> node = analyze::nodeNamed(analysis, *name);
@@ -239,16 +233,42 @@ bool resolveNames(const analyze::TreeAnalysis& analysis, Options& options) {
     return true;
 }
 
+// The part of a tree's graph the options show; none when a node asked about
+// is not in it.
+std::optional<IncludeGraph> viewOf(const Options& options, const IncludeGraph& graph) {
+    std::vector<analyze::Glob> patterns(options.exclude.begin(), options.exclude.end());
+    IncludeGraph shown = patterns.empty() ? graph : analyze::excluding(graph, patterns);
+    if (options.focus) {
+        const std::optional<analyze::NodeId> center = shown.find(*options.focus);
+        if (!center)
+            return std::nullopt;
+        shown = analyze::neighbourhood(shown, *center, options.depth);
+    }
+    if (options.reduce)
+        shown = analyze::transitiveReduction(shown);
+    for (const std::string& name : namesAskedAbout(options)) {
+        if (!shown.find(name))
+            return std::nullopt;
+    }
+    return shown;
+}
+
 int runTree(Options options) {
     std::vector<analyze::Rule> rules;
     if (options.rules)
         rules = analyze::readRules(*options.rules);
-    const analyze::TreeAnalysis analysis = analyze::analyzeTree(options.scan, options.granularity);
+    analyze::TreeAnalysis analysis = analyze::analyzeTree(options.scan, options.granularity);
     reportUnreadable(analysis.unreadable, "");
     for (const analyze::UnreadableFile& file : analysis.notScanned)
         std::cerr << "analyze: not scanned " << file.path << ": " << file.reason << '\n';
     if (!resolveNames(analysis, options))
         return analyze::kBadRequest;
+    std::optional<IncludeGraph> shown = viewOf(options, analysis.graph);
+    if (!shown) {
+        std::cerr << "analyze: a node asked about is not in the graph shown (--exclude, --focus)\n";
+        return analyze::kBadRequest;
+    }
+    analysis.graph = std::move(*shown);
     const std::vector<analyze::Violation> violations = analyze::findViolations(rules, analysis.fileGraph);
     int status = answerTree(options, analysis, violations);
     std::cout.flush();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/analyze/AnalyzeProgram.h"
@@ -303,17 +304,74 @@ TEST(TreeFormatTest, HtmlIsOnePageInBothModes) {
     }
 }
 
-TEST(TreeFormatTest, DotDrawsConditionalIncludesDashedAndMissingOnesRed) {
+// Nodes n0, n1, ... in name order: <vector>, include/util/log,
+// include/util/trace, src/app/main, src/core/ast, src/core/config,
+// src/core/parser, src/ui/window.
+TEST(TreeFormatTest, DotDrawsConditionalIncludesDashedAndCyclesRed) {
     const TreeFixture tree;
     const testsupport::ProcessResult result = tree.run({"--format", "dot"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("  subgraph cluster_0 {"), std::string::npos) << result.out;
-    // log (n2) -> trace (n3) only under #ifdef; main (n4) -> gen/version.h (n1) missing.
-    EXPECT_NE(result.out.find("  n2 -> n3 [style=dashed];\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("  n4 -> n1 [color=red];\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("n1 [label=\"gen/version.h\", shape=ellipse, color=red, fontcolor=red];"),
-              std::string::npos)
-        << result.out;
+    EXPECT_NE(result.out.find(textModeOutput("  n1 -> n2 [style=dashed];\n")), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(textModeOutput("  n4 -> n6 [color=red];\n")), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(textModeOutput("  n3 -> n6;\n")), std::string::npos) << result.out;
+}
+
+// The views: without matching nodes, a node's neighbourhood, without
+// implied includes, folders as clusters.
+struct ViewCase {
+    const char* name;
+    Names arguments;
+    Names nodes;
+    std::size_t edges;
+    // A file added to the fixture (path, text), when the name is not empty.
+    std::pair<std::string, std::string> extra;
+};
+
+class TreeViewTest : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(TreeViewTest, ShowsThePartAskedFor) {
+    const TreeFixture tree;
+    if (!GetParam().extra.first.empty())
+        tree.write(GetParam().extra.first, GetParam().extra.second);
+    const Json document = parsedTree(tree, GetParam().arguments);
+    Names nodes;
+    for (const Json& node : document["nodes"])
+        nodes.push_back(node["name"]);
+    EXPECT_EQ(nodes, GetParam().nodes);
+    EXPECT_EQ(document["edges"].size(), GetParam().edges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, TreeViewTest,
+                         ::testing::Values(ViewCase{"Exclude",
+                                                    {"--exclude", "src/core/**", "--exclude", "<*>"},
+                                                    {"include/util/log", "include/util/trace", "src/app/main",
+                                                     "src/ui/window"},
+                                                    1,
+                                                    {}},
+                                           ViewCase{"Focus",
+                                                    {"--focus", "include/util/log.h"},
+                                                    {"include/util/log", "include/util/trace", "src/core/parser"},
+                                                    2,
+                                                    {}},
+                                           ViewCase{"FocusFarther",
+                                                    {"--focus", "include/util/log", "--depth", "2"},
+                                                    {"include/util/log", "include/util/trace", "src/app/main",
+                                                     "src/core/ast", "src/core/parser"},
+                                                    5,
+                                                    {}},
+                                           // src/app includes include/util directly and through src/core.
+                                           ViewCase{"Reduce",
+                                                    {"--granularity", "directory", "--reduce"},
+                                                    {"<vector>", "include/util", "src/app", "src/core", "src/ui"},
+                                                    4,
+                                                    {"src/app/tool.cpp", "#include <util/log.h>\n"}}),
+                         testsupport::caseName<ViewCase>);
+
+TEST(TreeFormatTest, ClusterDrawsEachFolder) {
+    const TreeFixture tree;
+    const testsupport::ProcessResult result = tree.run({"--format", "dot", "--cluster"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("subgraph \"cluster_src/core\""), std::string::npos) << result.out;
 }
 
 // Input the analysis cannot start from, and command lines that mix the modes.
@@ -350,7 +408,11 @@ INSTANTIATE_TEST_SUITE_P(
         TreeBadInputCase{"DirectoryOptionWithTree", {"--tree", "ROOT", "--external"}, "--external is for one"},
         TreeBadInputCase{"PackageWithTree", {"--tree", "ROOT", "top"}, "is for one DIRECTORY"},
         TreeBadInputCase{"SarifWithoutTree", {"--format", "sarif", "ROOT"}, "--format sarif needs --tree"},
-        TreeBadInputCase{"UnknownGranularity", {"--tree", "ROOT", "--granularity", "module"}, "module"}),
+        TreeBadInputCase{"UnknownGranularity", {"--tree", "ROOT", "--granularity", "module"}, "module"},
+        TreeBadInputCase{"DepthWithoutFocus", {"--tree", "ROOT", "--depth", "2"}, "--depth needs --focus"},
+        TreeBadInputCase{"QuestionAboutAnExcludedNode",
+                         {"--tree", "ROOT", "--exclude", "src/ui/**", "--dependents-of", "src/ui/window"},
+                         "not in the graph shown"}),
     testsupport::caseName<TreeBadInputCase>);
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "tools/analyze/DotReport.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
-#include "tools/Utf8.h"
 #include "tools/analyze/GraphAlgorithms.h"
+#include "tools/analyze/GraphDot.h"
 
 namespace analyze {
 
@@ -26,19 +27,16 @@ const char* attributesOf(NodeKind kind) {
 
 const char* const kMissingAttributes = ", shape=ellipse, color=red, fontcolor=red";
 
-std::string hexEscape(unsigned char byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "\\\\x%02X", static_cast<unsigned>(byte));
-    return text;
-}
-
 class DotWriter {
 public:
-    DotWriter(const IncludeGraph& graph, const std::vector<MissingEdge>& missing)
-        : graph_(graph), missing_(missing), clustered_(graph.size(), false) {
-        for (NodeId node = 0; node < graph.size(); ++node)
-            ids_.emplace(graph.name(node), 0);
-        for (const MissingEdge& edge : missing)
+    explicit DotWriter(const Analysis& analysis) : graph_(analysis.graph()), clustered_(graph_.size(), false) {
+        for (const auto& [package, names] : analysis.missing()) {
+            for (const std::string& name : names)
+                missing_.emplace_back(package, name);
+        }
+        for (NodeId node = 0; node < graph_.size(); ++node)
+            ids_.emplace(graph_.name(node), 0);
+        for (const auto& edge : missing_)
             ids_.emplace(edge.second, 0);
         std::size_t next = 0;
         for (auto& entry : ids_)
@@ -55,9 +53,9 @@ public:
         }
         for (NodeId from = 0; from < graph_.size(); ++from) {
             for (const NodeId to : graph_.dependencies(from))
-                writeEdge(out, graph_.name(from), graph_.name(to), allConditional(from, to) ? " [style=dashed]" : "");
+                writeEdge(out, graph_.name(from), graph_.name(to), "");
         }
-        for (const MissingEdge& edge : missing_)
+        for (const auto& edge : missing_)
             writeEdge(out, edge.first, edge.second, " [color=red]");
         out << "}\n";
     }
@@ -75,15 +73,9 @@ private:
         }
     }
 
-    bool allConditional(NodeId from, NodeId to) const {
-        const std::vector<const IncludeGraph::Edge*> edges = graph_.edgesBetween(from, to);
-        return std::all_of(edges.begin(), edges.end(),
-                           [](const IncludeGraph::Edge* edge) { return edge->site.conditional; });
-    }
-
     void writeNode(std::ostream& out, const std::string& name, const char* indent) const {
         const std::optional<NodeId> node = graph_.find(name);
-        out << indent << 'n' << ids_.at(name) << " [label=\"" << dotLabel(name) << '"'
+        out << indent << 'n' << ids_.at(name) << " [label=\"" << dotEscaped(name) << '"'
             << (node ? attributesOf(graph_.kind(*node)) : kMissingAttributes) << "];\n";
     }
 
@@ -92,33 +84,16 @@ private:
     }
 
     const IncludeGraph& graph_;
-    const std::vector<MissingEdge>& missing_;
+    // Each package's include of a missing name.
+    std::vector<std::pair<std::string, std::string>> missing_;
     std::map<std::string, std::size_t> ids_;
     std::vector<bool> clustered_;
 };
 
 }  // namespace
 
-std::string dotLabel(const std::string& name) {
-    std::string label;
-    for (std::size_t at = 0; at < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[at]);
-        const std::size_t length = utf8::sequenceLength(name, at);
-        if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            label += hexEscape(byte);
-            ++at;
-            continue;
-        }
-        if (byte == '"' || byte == '\\')
-            label += '\\';
-        label += byte == '&' ? std::string("&amp;") : name.substr(at, length);
-        at += length;
-    }
-    return label;
-}
-
-void writeDot(std::ostream& out, const IncludeGraph& graph, const std::vector<MissingEdge>& missing) {
-    DotWriter(graph, missing).write(out);
+void writeDirectoryDot(std::ostream& out, const Analysis& analysis) {
+    DotWriter(analysis).write(out);
     out.flush();
 }
 

@@ -48,6 +48,9 @@ struct OptionTexts {
     std::string tree;
     std::string rules;
     std::string compileCommands;
+    std::string focus;
+    CLI::Option* focusOption = nullptr;
+    CLI::Option* depthOption = nullptr;
     // A pair, so that exactly two names follow and the rest stay positional.
     std::pair<std::string, std::string> why;
     CLI::Option* whyOption = nullptr;
@@ -111,6 +114,19 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         app.add_flag("--fail-on-cycles", options.failOnCycles, "With --tree: exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing,
                      "With --tree: exit 1 when a quoted include is found nowhere"),
+        app.add_option("--exclude", options.exclude, "With --tree: show the graph without the nodes GLOB matches")
+            ->type_name("GLOB"),
+        texts.focusOption =
+            app.add_option("--focus", texts.focus,
+                           "With --tree: show only NODE and the nodes up to --depth includes from or to it")
+                ->type_name("NODE"),
+        texts.depthOption =
+            app.add_option("--depth", options.depth, "With --focus: how many includes away, either way (default 1)")
+                ->check(CLI::PositiveNumber)
+                ->type_name("N"),
+        app.add_flag("--reduce", options.reduce,
+                     "With --tree: show the graph without the includes that other chains imply"),
+        app.add_flag("--cluster", options.cluster, "With --tree and --format dot: each folder a cluster"),
     };
 }
 
@@ -161,6 +177,8 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
             if (option->count() != 0)
                 return option->get_name() + " is for one DIRECTORY, not --tree";
         }
+        if (texts.depthOption->count() != 0 && texts.focusOption->count() == 0)
+            return std::string("--depth needs --focus");
         return std::nullopt;
     }
     if (texts.directoryOption->count() == 0)
@@ -220,6 +238,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         options.dependentsOf = texts.dependentsOf;
     if (texts.rulesOption->count() != 0)
         options.rules = texts.rules;
+    if (texts.focusOption->count() != 0)
+        options.focus = texts.focus;
     return {options, kNothingMissing};
 }
 

@@ -34,6 +34,15 @@ struct Options {
     std::optional<std::string> rules;
     bool failOnCycles = false;
     bool failOnMissing = false;
+    // The view of the graph shown: without the nodes matching `exclude`,
+    // the neighbourhood of `focus` up to `depth` includes away, without the
+    // includes that others imply (`reduce`); the picture clustered by
+    // folders.
+    std::vector<std::string> exclude;
+    std::optional<std::string> focus;
+    std::size_t depth = 1;
+    bool reduce = false;
+    bool cluster = false;
 
     // The questions, of either mode.
     bool cycles = false;
