@@ -242,12 +242,13 @@ const DependencyClosure& DependencyAnalyzer::indirectLists(const std::string& pa
     return *indirectDependencies_;
 }
 
+// The names arrive as the caller's copies, like every string argument here.
+// cppcheck-suppress passedByValue
 void collectIndirectDependencies(std::string packageName, std::vector<std::string>& list,
                                  const DependencyAnalyzer& analyzer) {
     DependencyClosure(analyzer.directDependencies()).appendIndirect(packageName, list);
 }
 
-// The names arrive as the caller's copies, like every string argument here.
 // cppcheck-suppress passedByValue
 bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer) {
     return listEachOther(analyzer.directDependencies(), first, second);

@@ -66,8 +66,10 @@ TEST(MaxListLengthTest, WithoutRepeatsIsRefused) {
 TEST(HelpTest, DescribesEveryOptionAndTheExitStatus) {
     const testsupport::ProcessResult result = analyzetool::runAnalyze({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* text : {"--external", "--repeats", "--cycles", "--why", "a shortest cycle through A",
-                             "--dependents-of", "--format", "Exit status", "\\u00XX"})
+    for (const char* text :
+         {"--external", "--repeats", "--cycles", "--why", "a shortest cycle through A", "--dependents-of", "--format",
+          "Exit status", "\\u00XX", "--tree", "--granularity", "--affected-by", "--rules", "--fail-on-cycles",
+          "--fail-on-missing", "--closure", "--focus", "--exclude", "With --tree: 0 when"})
         EXPECT_NE(result.out.find(text), std::string::npos) << text;
     EXPECT_EQ(result.err, "");
 }
