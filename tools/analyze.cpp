@@ -135,36 +135,6 @@ Names affectedPaths(const Options& options) {
     return paths;
 }
 
-// The nodes that reach the changed files, the changed ones among them, and
-// the source files among their files: what to rebuild and retest. Judged
-// file by file, so that a component's header does not stand for its source.
-int printAffected(const analyze::TreeAnalysis& analysis, const Names& paths) {
-    const IncludeGraph& files = analysis.fileGraph;
-    analyze::Nodes changed;
-    for (const std::string& path : paths) {
-        if (const std::optional<std::string> file = analyze::treeFileAt(analysis, path))
-            changed.push_back(*files.find(*file));
-        else
-            std::cerr << "analyze: " << path << " is no file of the tree; left out\n";
-    }
-    analyze::Nodes affected = analyze::reaching(files, changed);
-    affected.insert(affected.end(), changed.begin(), changed.end());
-    std::sort(affected.begin(), affected.end());
-    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
-    Names nodes;
-    Names sources;
-    for (const analyze::NodeId file : affected) {
-        nodes.push_back(analyze::aggregateName(files.name(file), analysis.granularity));
-        if (analyze::isSourceFile(files.name(file)))
-            sources.push_back(files.name(file));
-    }
-    std::sort(nodes.begin(), nodes.end());
-    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-    analyze::printList(std::cout, "affected", nodes);
-    analyze::printList(std::cout, "source files", sources);
-    return analyze::kNothingMissing;
-}
-
 // What the gates of a tree find: a line on standard error for each that
 // fails, and whether any did.
 bool gatesFail(const Options& options, const analyze::TreeAnalysis& analysis,
@@ -208,7 +178,7 @@ int answerTree(const Options& options, const analyze::TreeAnalysis& analysis,
     case OutputFormat::text: break;
     }
     if (!options.affectedBy.empty())
-        return printAffected(analysis, affectedPaths(options));
+        return analyze::printAffected(std::cout, analysis, affectedPaths(options));
     if (const std::optional<int> status = answerQuestion(options, analysis.graph, analyze::ChainStyle::sites))
         return *status;
     analyze::printTreeSummary(std::cout, analysis);

@@ -80,4 +80,34 @@ int printLevels(std::ostream& out, const IncludeGraph& graph) {
     return kNothingMissing;
 }
 
+// The nodes that reach the changed files, the changed ones among them, and
+// the source files among their files: what to rebuild and retest. Judged
+// file by file, so that a component's header does not stand for its source.
+int printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::vector<std::string>& paths) {
+    const IncludeGraph& files = analysis.fileGraph;
+    Nodes changed;
+    for (const std::string& path : paths) {
+        if (const std::optional<std::string> file = treeFileAt(analysis, path))
+            changed.push_back(*files.find(*file));
+        else
+            std::cerr << "analyze: " << path << " is no file of the tree; left out\n";
+    }
+    Nodes affected = reaching(files, changed);
+    affected.insert(affected.end(), changed.begin(), changed.end());
+    std::sort(affected.begin(), affected.end());
+    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
+    std::vector<std::string> nodes;
+    std::vector<std::string> sources;
+    for (const NodeId file : affected) {
+        nodes.push_back(aggregateName(files.name(file), analysis.granularity));
+        if (isSourceFile(files.name(file)))
+            sources.push_back(files.name(file));
+    }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    printList(out, "affected", nodes);
+    printList(out, "source files", sources);
+    return kNothingMissing;
+}
+
 }  // namespace analyze

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/analyze/IncludeGraph.h"
+#include "tools/analyze/TreeAnalysis.h"
 
 namespace analyze {
 
@@ -30,6 +31,12 @@ int printDependents(std::ostream& out, const IncludeGraph& graph, const std::str
 // Each node's level, by level and then name, members of a cycle flagged,
 // then the graph's CCD, ACD and NCCD.
 int printLevels(std::ostream& out, const IncludeGraph& graph);
+
+// The nodes that reach the files at `paths` (relative to the root or
+// absolute), the files' own nodes among them, then the source files among
+// their files: what to rebuild and retest. A path that is no file of the
+// tree is named on standard error and left out.
+int printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::vector<std::string>& paths);
 
 // `names` below `heading` as every list is written: "heading:", then one name
 // a line, indented by two spaces.
