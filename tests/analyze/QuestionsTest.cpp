@@ -184,6 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        "direct dependencies of d:\ndependencies of d:\n"},
                       ReachabilityCase{"DependentsOf", {"--dependents-of", "d"}, "dependents of d:\n  a\n  b\n  c\n"},
                       ReachabilityCase{"Why", {"--why", "a", "d"}, "a -> b -> c -> d\n"},
+                      // CCD: a needs 4, b and c 3 each, d 1.
+                      ReachabilityCase{
+                          "Levels",
+                          {"--levels"},
+                          "levels:\n  1 d\n  2 b (cycle)\n  2 c (cycle)\n  3 a\nCCD: 11.00\nACD: 2.75\nNCCD: 1.45\n"},
                       ReachabilityCase{"RepeatsAreTheAnalyzers",
                                        {"--repeats"},
                                        "roots:\n  a\ncycle roots:\n"
