@@ -39,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::caseName<SplitCase>);
 
 // The folders as "quote: ... | include: ... | system: ... | forced: ...",
-// relative to /w where they are below it.
-std::string described(const analyze::SearchFolders& folders) {
-    const auto list = [](const std::vector<fs::path>& paths) {
+// relative to `base` where they are below it.
+std::string described(const analyze::SearchFolders& folders, const fs::path& base = "/w") {
+    const auto list = [&](const std::vector<fs::path>& paths) {
         std::string text;
         for (const fs::path& path : paths)
-            text += " " + path.lexically_relative("/w").generic_string();
+            text += " " + path.lexically_relative(base).generic_string();
         return text;
     };
     std::string forced;
@@ -194,7 +194,9 @@ TEST(CompileDatabaseFileTest, AFolderMeansItsCompileCommandsJson) {
     tree.write("build/compile_commands.json", R"([{"directory": "/w", "file": "a.cpp", "command": "g++ -Ia"}])");
     const std::vector<analyze::CompileEntry> entries = analyze::readCompileCommands((tree.path() / "build").string());
     ASSERT_EQ(entries.size(), 1U);
-    EXPECT_EQ(described(entries[0].folders), "quote: | include: a | system: | forced:");
+    // On Windows "/w" is the root folder of the database's own drive.
+    const fs::path w = fs::absolute(tree.path()).root_name() / "/w";
+    EXPECT_EQ(described(entries[0].folders, w), "quote: | include: a | system: | forced:");
 }
 
 }  // namespace
