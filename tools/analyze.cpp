@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
 #include "tools/analyze/Analysis.h"
 #include "tools/analyze/BadInput.h"
@@ -267,6 +268,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Reports are documents: the same bytes on every system.
+    platform::useBinaryStandardOutput();
     try {
         return run(argc, argv);
     } catch (const std::exception& failure) {

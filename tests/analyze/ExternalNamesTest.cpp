@@ -29,14 +29,13 @@ TEST_F(ExternalNamesTest, ShowsRootsCycleRootsAndDistinctListsAtOnce) {
     EXPECT_EQ(result.exitCode, 0);
     // No line about the files that header packages and external names lack.
     EXPECT_EQ(result.err, textModeOutput(kSummary));
-    EXPECT_EQ(result.out.rfind(textModeOutput("roots:\n  top\ncycle roots:\n"), 0), 0U) << result.out;
+    EXPECT_EQ(result.out.rfind("roots:\n  top\ncycle roots:\n", 0), 0U) << result.out;
     const std::string topLists =
         "direct dependencies of top:\n  config\n  left\n  right\n  stdio\n"
         "dependencies of top:\n  bottom\n  " +
         analyzetool::kNotUtf8Name + "\n  config\n  left\n  other/thing\n  right\n  stdio\n  sub/util\n";
-    EXPECT_NE(result.out.find(textModeOutput(topLists)), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(textModeOutput("direct dependencies of sub/util:\n  " + analyzetool::kNotUtf8Name)),
-              std::string::npos);
+    EXPECT_NE(result.out.find(topLists), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("direct dependencies of sub/util:\n  " + analyzetool::kNotUtf8Name), std::string::npos);
     // External names are leaves: no lists of their own.
     EXPECT_EQ(result.out.find("dependencies of stdio"), std::string::npos);
 }
@@ -44,10 +43,11 @@ TEST_F(ExternalNamesTest, ShowsRootsCycleRootsAndDistinctListsAtOnce) {
 TEST_F(ExternalNamesTest, WithoutTheOptionWhatIsNotAPackageIsMissing) {
     const testsupport::ProcessResult result = runAnalyze({project.directory()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, textModeOutput("The package whose direct dependency(s) files can not be found in the "
-                                         "directory: right\nPackage missing:\nother/thing\n"
-                                         "The package whose direct dependency(s) files can not be found in the "
-                                         "directory: top\nPackage missing:\nconfig\nPackage missing:\nstdio\n"));
+    EXPECT_EQ(result.out,
+              "The package whose direct dependency(s) files can not be found in the "
+              "directory: right\nPackage missing:\nother/thing\n"
+              "The package whose direct dependency(s) files can not be found in the "
+              "directory: top\nPackage missing:\nconfig\nPackage missing:\nstdio\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -56,11 +56,12 @@ TEST_F(ExternalNamesTest, NamedPackagesStartTheWalk) {
     const testsupport::ProcessResult result = runAnalyze({"--external", project.directory(), "left", "right"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, textModeOutput("analyze: 0 header packages and 1 external names\n"));
-    EXPECT_EQ(result.out, textModeOutput("roots:\n  left\n  right\ncycle roots:\n"
-                                         "direct dependencies of left:\n  bottom\ndependencies of left:\n  bottom\n"
-                                         "direct dependencies of right:\n  bottom\n  other/thing\n"
-                                         "dependencies of right:\n  bottom\n  other/thing\n"
-                                         "direct dependencies of bottom:\ndependencies of bottom:\n"));
+    EXPECT_EQ(result.out,
+              "roots:\n  left\n  right\ncycle roots:\n"
+              "direct dependencies of left:\n  bottom\ndependencies of left:\n  bottom\n"
+              "direct dependencies of right:\n  bottom\n  other/thing\n"
+              "dependencies of right:\n  bottom\n  other/thing\n"
+              "direct dependencies of bottom:\ndependencies of bottom:\n");
 }
 
 // A file the analysis should read and cannot is reported once, by its path

@@ -104,8 +104,7 @@ TEST_F(JsonOutputTest, IsTheSameTextEverywhere) {
     const testsupport::ScopedWorkingDirectory inParent(project.parent());
     const testsupport::ProcessResult result = runAnalyze({"--external", "--format", "json", "project"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput(testsupport::readFile(
-                              analyzetool::sourceDirectory("tests/analyze/expected/project.json"))));
+    EXPECT_EQ(result.out, testsupport::readFile(analyzetool::sourceDirectory("tests/analyze/expected/project.json")));
     EXPECT_NE(result.out.find("\"caf\\u00e9\""), std::string::npos);
 }
 
@@ -222,14 +221,12 @@ TEST_F(JsonRulesTest, MembersComeInAFixedOrder) {
 // Two spaces a level, each member and element on a line of its own, empty
 // arrays and objects on one line, and a line feed after the document.
 TEST_F(JsonRulesTest, LayoutIsIndentedByTwoSpaces) {
-    const std::string text = testsupport::textModeOutput("{\n  \"schemaVersion\": 1,\n  \"directory\": ");
+    const std::string text = "{\n  \"schemaVersion\": 1,\n  \"directory\": ";
     EXPECT_EQ(output->compare(0, text.size(), text), 0) << *output;
-    EXPECT_NE(output->find(testsupport::textModeOutput("  \"packages\": [\n    {\n      \"name\": \"ring\",\n")),
-              std::string::npos)
-        << *output;
-    EXPECT_NE(output->find(testsupport::textModeOutput("  \"roots\": [],\n")), std::string::npos) << *output;
-    EXPECT_NE(output->find(testsupport::textModeOutput("  \"missing\": {},\n")), std::string::npos) << *output;
-    const std::string end = testsupport::textModeOutput("  ]\n}\n");
+    EXPECT_NE(output->find("  \"packages\": [\n    {\n      \"name\": \"ring\",\n"), std::string::npos) << *output;
+    EXPECT_NE(output->find("  \"roots\": [],\n"), std::string::npos) << *output;
+    EXPECT_NE(output->find("  \"missing\": {},\n"), std::string::npos) << *output;
+    const std::string end = "  ]\n}\n";
     ASSERT_GE(output->size(), end.size());
     EXPECT_EQ(output->substr(output->size() - end.size()), end);
 }

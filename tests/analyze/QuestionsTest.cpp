@@ -13,7 +13,6 @@
 namespace {
 
 using analyzetool::runAnalyze;
-using testsupport::textModeOutput;
 
 class QuestionsTest : public ::testing::Test {
 protected:
@@ -30,8 +29,9 @@ protected:
 TEST_F(QuestionsTest, CyclesGiveEachGroupAndAShortestCycle) {
     const testsupport::ProcessResult result = ask({"--cycles"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, textModeOutput("cycle group:\n  ring1\n  ring2\n  ring3\n  spur\n"
-                                         "shortest cycle: ring1 -> ring2 -> ring3 -> ring1\n"));
+    EXPECT_EQ(result.out,
+              "cycle group:\n  ring1\n  ring2\n  ring3\n  spur\n"
+              "shortest cycle: ring1 -> ring2 -> ring3 -> ring1\n");
 }
 
 // The search meets "base", done with before, from inside the cycle.
@@ -45,7 +45,7 @@ TEST(CycleSearchTest, FindsACycleThatIncludesAPackageSeenBefore) {
     dir.write("c2.cpp", "");
     const testsupport::ProcessResult result = runAnalyze({"--cycles", dir.path().string()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, textModeOutput("cycle group:\n  c1\n  c2\nshortest cycle: c1 -> c2 -> c1\n"));
+    EXPECT_EQ(result.out, "cycle group:\n  c1\n  c2\nshortest cycle: c1 -> c2 -> c1\n");
 }
 
 TEST_F(QuestionsTest, DiamondsAloneHaveNoCycles) {
@@ -72,7 +72,7 @@ TEST_P(WhyTest, PrintsOneShortestChain) {
     const WhyCase& param = GetParam();
     const testsupport::ProcessResult result = ask({"--why", param.from, param.to});
     EXPECT_EQ(result.exitCode, param.exitCode) << result.err;
-    EXPECT_EQ(result.out, param.chain.empty() ? "" : textModeOutput(param.chain + "\n"));
+    EXPECT_EQ(result.out, param.chain.empty() ? "" : param.chain + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuestionsTest, WhyBeforeTheDirectory) {
     const testsupport::ProcessResult result = runAnalyze({"--why", "top", "bottom", "--external", project.directory()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("top -> config -> bottom\n"));
+    EXPECT_EQ(result.out, "top -> config -> bottom\n");
 }
 
 struct DependentsCase {
@@ -107,7 +107,7 @@ class DependentsTest : public QuestionsTest, public ::testing::WithParamInterfac
 TEST_P(DependentsTest, ListsEveryPackageThatDependsOnTheName) {
     const testsupport::ProcessResult result = ask({"--dependents-of", GetParam().of});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, textModeOutput("dependents of " + GetParam().of + ":\n" + GetParam().listed));
+    EXPECT_EQ(result.out, "dependents of " + GetParam().of + ":\n" + GetParam().listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +148,7 @@ TEST_F(QuestionsTest, RepeatsPrintTheAnalyzersOwnLists) {
         expected += analyzetool::headedList(std::string("dependencies of ") + package, list);
         repeatsSeen = repeatsSeen || std::set<std::string>(list.begin(), list.end()).size() < list.size();
     }
-    EXPECT_EQ(result.out, textModeOutput(expected));
+    EXPECT_EQ(result.out, expected);
     EXPECT_TRUE(repeatsSeen);
 }
 
@@ -170,7 +170,7 @@ TEST_P(ReachabilityTest, ListsAndQuestionsAgree) {
     arguments.push_back(dir.path().string());
     const testsupport::ProcessResult result = runAnalyze(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, textModeOutput(GetParam().out));
+    EXPECT_EQ(result.out, GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +17,16 @@
 #include "tests/analyze/AnalyzeProgram.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/CaseName.h"
+#include "tools/analyze/GraphDot.h"
+#include "tools/analyze/HtmlReport.h"
+#include "tools/analyze/JsonReport.h"
+#include "tools/analyze/Rules.h"
+#include "tools/analyze/Sarif.h"
+#include "tools/analyze/TreeAnalysis.h"
 
 namespace {
 
 using analyzetool::runAnalyze;
-using testsupport::textModeOutput;
 using Json = nlohmann::json;
 using Names = std::vector<std::string>;
 
@@ -72,9 +79,9 @@ TEST(TreeSummaryTest, CountsAndListsWhatLeadsNowhere) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind("root: ", 0), 0U) << result.out;
     EXPECT_EQ(afterFirstLine(result.out),
-              textModeOutput("files: 8\nnodes: 9 (1 external)\nincludes: 8\ncycles: 1\n"
-                             "missing includes: 1\n  src/app/main.cpp:3: gen/version.h\n"
-                             "unresolved includes: 1\n  src/app/main.cpp:4: CONFIG_HEADER\n"));
+              "files: 8\nnodes: 9 (1 external)\nincludes: 8\ncycles: 1\n"
+              "missing includes: 1\n  src/app/main.cpp:3: gen/version.h\n"
+              "unresolved includes: 1\n  src/app/main.cpp:4: CONFIG_HEADER\n");
 }
 
 struct QuestionCase {
@@ -90,7 +97,7 @@ TEST_P(TreeQuestionTest, AnswersAsAUserReadsIt) {
     const TreeFixture tree;
     const testsupport::ProcessResult result = tree.run(GetParam().arguments);
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
-    EXPECT_EQ(result.out, textModeOutput(GetParam().out));
+    EXPECT_EQ(result.out, GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,8 +151,9 @@ TEST(TreeAffectedTest, ReadsThePathsFromStandardInput) {
                                 testsupport::shellQuote(tree.path("changed.txt"));
     const testsupport::ProcessResult result = testsupport::runProcess(command);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("affected:\n  src/core/config\n  src/core/parser\n  src/ui/window\n"
-                                         "source files:\n  src/core/config.cpp\n  src/core/parser.cpp\n"));
+    EXPECT_EQ(result.out,
+              "affected:\n  src/core/config\n  src/core/parser\n  src/ui/window\n"
+              "source files:\n  src/core/config.cpp\n  src/core/parser.cpp\n");
 }
 
 Json parsedTree(const TreeFixture& tree, const Names& arguments) {
@@ -243,7 +251,7 @@ TEST_P(TreeGateTest, ExitsAsTheGatesSay) {
     }
     const testsupport::ProcessResult result = tree.run(arguments);
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
-    const std::string end = textModeOutput(GetParam().outEnd);
+    const std::string end = GetParam().outEnd;
     ASSERT_GE(result.out.size(), end.size()) << result.out;
     EXPECT_EQ(result.out.substr(result.out.size() - end.size()), end) << result.out;
     EXPECT_NE(result.err.find(GetParam().err), std::string::npos) << result.err;
@@ -311,10 +319,53 @@ TEST(TreeFormatTest, DotDrawsConditionalIncludesDashedAndCyclesRed) {
     const TreeFixture tree;
     const testsupport::ProcessResult result = tree.run({"--format", "dot"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find(textModeOutput("  n1 -> n2 [style=dashed];\n")), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(textModeOutput("  n4 -> n6 [color=red];\n")), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(textModeOutput("  n3 -> n6;\n")), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  n1 -> n2 [style=dashed];\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  n4 -> n6 [color=red];\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  n3 -> n6;\n"), std::string::npos) << result.out;
 }
+
+// A document the program writes holds the bytes its writer gives for the
+// same tree, on every system: no line end is translated on the way out.
+struct DocumentCase {
+    const char* name;
+    std::function<void(std::ostream&, const analyze::TreeAnalysis&)> write;
+};
+
+class TreeDocumentTest : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(TreeDocumentTest, ProgramWritesTheWritersBytes) {
+    const TreeFixture tree;
+    const testsupport::ProcessResult result = tree.run({"--format", GetParam().name});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    analyze::TreeScanOptions options;
+    options.root = tree.root();
+    options.includeDirs = {tree.path("src"), tree.path("include")};
+    std::ostringstream expected;
+    GetParam().write(expected, analyze::analyzeTree(options, analyze::Granularity::component));
+    ASSERT_NE(expected.str().find('\n'), std::string::npos);
+    EXPECT_EQ(result.out, expected.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TreeDocumentTest,
+    ::testing::Values(DocumentCase{"html",
+                                   [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
+                                       analyze::writeHtmlReport(
+                                           out, analyze::graphJson(analyze::treeDocument(analysis, {}, false)));
+                                   }},
+                      DocumentCase{"json",
+                                   [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
+                                       analyze::writeGraphJson(out, analyze::treeDocument(analysis, {}, false));
+                                   }},
+                      DocumentCase{"dot",
+                                   [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
+                                       analyze::writeDot(out, analysis.graph);
+                                   }},
+                      DocumentCase{"sarif",
+                                   [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
+                                       analyze::writeSarif(out, {}, analyze::findCycles(analysis.graph), analysis.root);
+                                   }}),
+    testsupport::caseName<DocumentCase>);
 
 // The views: without matching nodes, a node's neighbourhood, without
 // implied includes, folders as clusters.

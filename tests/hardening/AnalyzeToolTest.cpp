@@ -37,13 +37,14 @@ protected:
 TEST_F(AnalyzeToolTest, PrintsRootsCycleRootsAndEveryList) {
     const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  top\ncycle roots:\n"
-                                                      "direct dependencies of low:\n"
-                                                      "dependencies of low:\n"
-                                                      "direct dependencies of mid:\n  low\n"
-                                                      "dependencies of mid:\n  low\n"
-                                                      "direct dependencies of top:\n  mid\n"
-                                                      "dependencies of top:\n  low\n  mid\n"));
+    EXPECT_EQ(result.out,
+              "roots:\n  top\ncycle roots:\n"
+              "direct dependencies of low:\n"
+              "dependencies of low:\n"
+              "direct dependencies of mid:\n  low\n"
+              "dependencies of mid:\n  low\n"
+              "direct dependencies of top:\n  mid\n"
+              "dependencies of top:\n  low\n  mid\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -55,11 +56,12 @@ TEST_F(AnalyzeToolTest, NamedPackageIsReportedWithWhatItReaches) {
     dir.write("stray.cpp", "");
     const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string(), "mid");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  mid\ncycle roots:\n"
-                                                      "direct dependencies of mid:\n  low\n"
-                                                      "dependencies of mid:\n  low\n"
-                                                      "direct dependencies of low:\n"
-                                                      "dependencies of low:\n"));
+    EXPECT_EQ(result.out,
+              "roots:\n  mid\ncycle roots:\n"
+              "direct dependencies of mid:\n  low\n"
+              "dependencies of mid:\n  low\n"
+              "direct dependencies of low:\n"
+              "dependencies of low:\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -67,16 +69,16 @@ TEST_F(AnalyzeToolTest, NamedPackageReachingAMissingNameIsReported) {
     dir.write("low.cpp", "#include \"gone.h\"\n");
     const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string(), "top");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, testsupport::textModeOutput(
-                              "The package whose direct dependency(s) files can not be found in the directory: low\n"
-                              "Package missing:\ngone\n"));
+    EXPECT_EQ(result.out,
+              "The package whose direct dependency(s) files can not be found in the directory: low\n"
+              "Package missing:\ngone\n");
 }
 
 TEST_F(AnalyzeToolTest, EmptyDirectoryHasNoPackages) {
     const testsupport::TempDir empty;
     const testsupport::ProcessResult result = hardening::runAnalyze(empty.path().string());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\ncycle roots:\n"));
+    EXPECT_EQ(result.out, "roots:\ncycle roots:\n");
 }
 
 // A ladder of eight layers of two packages, each including both packages
@@ -115,11 +117,12 @@ TEST(AnalyzeLadderTest, ListsTooLongAreLeftOutAndTheOthersPrinted) {
         if (line.rfind("  ", 0) != 0)
             headings += line + "\n";
     }
-    EXPECT_EQ(headings, testsupport::textModeOutput("roots:\ncycle roots:\n"
-                                                    "dependencies of a2:\ndependencies of a3:\ndependencies of a4:\n"
-                                                    "dependencies of a5:\ndependencies of a6:\ndependencies of a7:\n"
-                                                    "dependencies of b2:\ndependencies of b3:\ndependencies of b4:\n"
-                                                    "dependencies of b5:\ndependencies of b6:\ndependencies of b7:\n"));
+    EXPECT_EQ(headings,
+              "roots:\ncycle roots:\n"
+              "dependencies of a2:\ndependencies of a3:\ndependencies of a4:\n"
+              "dependencies of a5:\ndependencies of a6:\ndependencies of a7:\n"
+              "dependencies of b2:\ndependencies of b3:\ndependencies of b4:\n"
+              "dependencies of b5:\ndependencies of b6:\ndependencies of b7:\n");
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ TEST(BinaryFileTest, AnalyzeProgramTakesBinaryPackagesForPackagesWithoutIncludes
     dir.write("blob.cpp", std::string("\0\xff\0", 3));
     const testsupport::ProcessResult result = hardening::runAnalyze(dir.path().string());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput(
-                              "roots:\n  blob\ncycle roots:\ndirect dependencies of blob:\ndependencies of blob:\n"));
+    EXPECT_EQ(result.out, "roots:\n  blob\ncycle roots:\ndirect dependencies of blob:\ndependencies of blob:\n");
     EXPECT_EQ(result.err, "");
 }
 
