@@ -1,7 +1,11 @@
 #include "tools/analyze/JsonReport.h"
 
+#include <algorithm>
 #include <iostream>
+#include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "tools/Utf8.h"
 #include "tools/analyze/ExitStatus.h"
@@ -29,20 +33,19 @@ Json arrayOf(const Names& names) {
     return array;
 }
 
-// `value` as the library writes it, indented to stand `depth` levels deep.
-// Strings hold no line feed (they are escaped), so every line feed starts a
-// line of the value's own layout.
-std::string dumpAt(const Json& value, int depth) {
-    const std::string text = value.dump(kIndent, ' ', true);
-    const std::string indent(static_cast<std::size_t>(depth * kIndent), ' ');
-    std::string indented;
-    indented.reserve(text.size());
-    for (const char c : text) {
-        indented += c;
-        if (c == '\n')
-            indented += indent;
-    }
-    return indented;
+// An object of a large array, its members in order: a text, a count, a flag
+// or a list of texts. Written straight to text, it needs no library value.
+using Field = std::variant<std::string_view, std::size_t, bool, Names>;
+using Element = std::vector<std::pair<const char*, Field>>;
+
+Json valueOf(const Field& field) {
+    if (const auto* text = std::get_if<std::string_view>(&field))
+        return textOf(std::string(*text));
+    if (const auto* count = std::get_if<std::size_t>(&field))
+        return *count;
+    if (const auto* flag = std::get_if<bool>(&field))
+        return *flag;
+    return arrayOf(std::get<Names>(field));
 }
 
 // Where the members of a top-level object go, one by one, the elements of
@@ -53,17 +56,23 @@ public:
     virtual void member(const std::string& key, Json value) = 0;
     virtual void startArray(const std::string& key) = 0;
     virtual void element(Json value) = 0;
+    virtual void element(const Element& object) = 0;
     virtual void endArray() = 0;
 };
 
-// Writes the object with the same layout the library gives a whole document.
+// Writes the object with the same layout the library gives a whole document:
+// each value through the library's own serializer, started at the depth where
+// it stands, so that its lines carry the document's indent.
 class DocumentWriter : public JsonSink {
 public:
-    explicit DocumentWriter(std::ostream& out) : out_(out) { out_ << '{'; }
+    explicit DocumentWriter(std::ostream& out)
+        : out_(out), serializer_(nlohmann::detail::output_adapter<char>(text_), ' ') {
+        out_ << '{';
+    }
 
     void member(const std::string& key, Json value) override {
         startMember(key);
-        out_ << dumpAt(value, 1);
+        write(value, 1);
     }
 
     void startArray(const std::string& key) override {
@@ -72,7 +81,22 @@ public:
         elements_ = 0;
     }
 
-    void element(Json value) override { out_ << (elements_++ == 0 ? "\n" : ",\n") << indent(2) << dumpAt(value, 2); }
+    void element(Json value) override {
+        out_ << (elements_++ == 0 ? "\n" : ",\n") << indent(2);
+        write(value, 2);
+    }
+
+    void element(const Element& object) override {
+        text_.assign(elements_++ == 0 ? "\n" : ",\n").append(indent(2)).append("{");
+        const char* separator = "\n";
+        for (const auto& [key, field] : object) {
+            text_.append(separator).append(indent(3)).append("\"").append(key).append("\": ");
+            appendField(field);
+            separator = ",\n";
+        }
+        text_.append(object.empty() ? "}" : "\n" + indent(2) + "}");
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    }
 
     void endArray() override { out_ << (elements_ == 0 ? "]" : "\n" + indent(1) + "]"); }
 
@@ -85,7 +109,48 @@ private:
         out_ << (members_++ == 0 ? "\n" : ",\n") << indent(1) << Json(key).dump() << ": ";
     }
 
+    // A member of an element, which stands three levels deep.
+    void appendField(const Field& field) {
+        if (const auto* text = std::get_if<std::string_view>(&field))
+            appendText(*text);
+        else if (const auto* count = std::get_if<std::size_t>(&field))
+            text_.append(std::to_string(*count));
+        else if (const auto* flag = std::get_if<bool>(&field))
+            text_.append(*flag ? "true" : "false");
+        else if (const Names& names = std::get<Names>(field); names.empty())
+            text_.append("[]");
+        else {
+            text_.append("[");
+            const char* separator = "\n";
+            for (const std::string& name : names) {
+                text_.append(separator).append(indent(4));
+                appendText(name);
+                separator = ",\n";
+            }
+            text_.append("\n").append(indent(3)).append("]");
+        }
+    }
+
+    // Printable ASCII without quote or backslash as it is, anything else as
+    // the library escapes it.
+    void appendText(std::string_view text) {
+        const bool plain =
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
+        if (plain)
+            text_.append("\"").append(text).append("\"");
+        else
+            text_.append(Json(utf8::valid(text)).dump(-1, ' ', true));
+    }
+
+    void write(const Json& value, int depth) {
+        text_.clear();
+        serializer_.dump(value, true, true, kIndent, static_cast<unsigned>(depth * kIndent));
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    }
+
     std::ostream& out_;
+    std::string text_;
+    nlohmann::detail::serializer<Json> serializer_;
     int members_ = 0;
     int elements_ = 0;
 };
@@ -99,6 +164,12 @@ public:
         open_ = key;
     }
     void element(Json value) override { document_[open_].push_back(std::move(value)); }
+    void element(const Element& object) override {
+        Json value = Json::object();
+        for (const auto& [key, field] : object)
+            value[key] = valueOf(field);
+        element(std::move(value));
+    }
     void endArray() override {}
 
     Json take() { return std::move(document_); }
@@ -151,20 +222,20 @@ Json cyclesOf(const std::vector<IncludeCycle>& cycles, const char* membersKey) {
     return array;
 }
 
-Json nodeObject(const IncludeGraph& graph, NodeId node, const Levels& levels, const ReachCounts& counts, bool closure) {
-    Json object = Json::object();
-    object["name"] = textOf(graph.name(node));
-    object["kind"] = kindName(graph.kind(node));
-    object["files"] = arrayOf(graph.files(node));
-    object["level"] = levels.level[node];
-    object["inCycle"] = static_cast<bool>(levels.inCycle[node]);
-    object["direct"] = arrayOf(graph.namesOf(graph.dependencies(node)));
-    object["includedBy"] = arrayOf(graph.namesOf(graph.dependents(node)));
-    object["dependencyCount"] = counts.dependencies[node];
-    object["dependentCount"] = counts.dependents[node];
+Element nodeObject(const IncludeGraph& graph, NodeId node, const Levels& levels, const ReachCounts& counts,
+                   bool closure) {
+    Element object{{"name", std::string_view(graph.name(node))},
+                   {"kind", std::string_view(kindName(graph.kind(node)))},
+                   {"files", graph.files(node)},
+                   {"level", levels.level[node]},
+                   {"inCycle", static_cast<bool>(levels.inCycle[node])},
+                   {"direct", graph.namesOf(graph.dependencies(node))},
+                   {"includedBy", graph.namesOf(graph.dependents(node))},
+                   {"dependencyCount", counts.dependencies[node]},
+                   {"dependentCount", counts.dependents[node]}};
     if (closure) {
-        object["dependencies"] = arrayOf(graph.namesOf(reachableFrom(graph, node)));
-        object["dependents"] = arrayOf(graph.namesOf(reaching(graph, {node})));
+        object.emplace_back("dependencies", graph.namesOf(reachableFrom(graph, node)));
+        object.emplace_back("dependents", graph.namesOf(reaching(graph, {node})));
     }
     return object;
 }
@@ -203,9 +274,11 @@ void writeGraphMembers(JsonSink& sink, const GraphDocument& document) {
     sink.endArray();
     sink.startArray("edges");
     for (const IncludeGraph::Edge& edge : graph.edges()) {
-        Json object = stepObject({graph.name(edge.from), graph.name(edge.to), edge.site});
-        object["conditional"] = edge.site.conditional;
-        sink.element(std::move(object));
+        sink.element(Element{{"from", std::string_view(graph.name(edge.from))},
+                             {"to", std::string_view(graph.name(edge.to))},
+                             {"file", std::string_view(edge.site.file)},
+                             {"line", edge.site.line},
+                             {"conditional", edge.site.conditional}});
     }
     sink.endArray();
     sink.member("missing", includesOf(document.missing));
