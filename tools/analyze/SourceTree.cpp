@@ -76,12 +76,13 @@ private:
 
     // Files, folders and links to folders; anything else (a dangling link,
     // a pipe, a device) is no source file.
+    // The entry's own questions take the kind the listing gave, asking the
+    // file system only for a link (one stat less per file).
     void add(Folder found, const fs::directory_entry& entry, std::vector<Folder>& folders) {
         std::error_code error;
-        const fs::file_status status = entry.status(error);
-        if (fs::is_regular_file(status)) {
+        if (entry.is_regular_file(error)) {
             tree_.files.push_back(std::move(found.relative));
-        } else if (fs::is_directory(status)) {
+        } else if (entry.is_directory(error)) {
             if (entry.is_symlink(error))
                 links_.push_back(std::move(found));
             else if (markVisited(found))
