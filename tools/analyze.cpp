@@ -204,24 +204,24 @@ bool resolveNames(const analyze::TreeAnalysis& analysis, Options& options) {
     return true;
 }
 
-// The part of a tree's graph the options show; none when a node asked about
-// is not in it.
-std::optional<IncludeGraph> viewOf(const Options& options, const IncludeGraph& graph) {
+// Narrows a tree's graph to the part the options show, in place (most runs
+// show it whole: no copy of a big graph); false when a node asked about is
+// not in it.
+bool narrowToView(const Options& options, IncludeGraph& graph) {
     std::vector<analyze::Glob> patterns(options.exclude.begin(), options.exclude.end());
-    IncludeGraph shown = patterns.empty() ? graph : analyze::excluding(graph, patterns);
+    if (!patterns.empty())
+        graph = analyze::excluding(graph, patterns);
     if (options.focus) {
-        const std::optional<analyze::NodeId> center = shown.find(*options.focus);
+        const std::optional<analyze::NodeId> center = graph.find(*options.focus);
         if (!center)
-            return std::nullopt;
-        shown = analyze::neighbourhood(shown, *center, options.depth);
+            return false;
+        graph = analyze::neighbourhood(graph, *center, options.depth);
     }
     if (options.reduce)
-        shown = analyze::transitiveReduction(shown);
-    for (const std::string& name : namesAskedAbout(options)) {
-        if (!shown.find(name))
-            return std::nullopt;
-    }
-    return shown;
+        graph = analyze::transitiveReduction(graph);
+    const Names asked = namesAskedAbout(options);
+    return std::all_of(asked.begin(), asked.end(),
+                       [&](const std::string& name) { return graph.find(name).has_value(); });
 }
 
 int runTree(Options options) {
@@ -234,12 +234,10 @@ int runTree(Options options) {
         std::cerr << "analyze: not scanned " << file.path << ": " << file.reason << '\n';
     if (!resolveNames(analysis, options))
         return analyze::kBadRequest;
-    std::optional<IncludeGraph> shown = viewOf(options, analysis.graph);
-    if (!shown) {
+    if (!narrowToView(options, analysis.graph)) {
         std::cerr << "analyze: a node asked about is not in the graph shown (--exclude, --focus)\n";
         return analyze::kBadRequest;
     }
-    analysis.graph = std::move(*shown);
     const std::vector<analyze::Violation> violations = analyze::findViolations(rules, analysis.fileGraph);
     int status = answerTree(options, analysis, violations);
     std::cout.flush();

@@ -94,16 +94,27 @@ public:
             appendField(field);
             separator = ",\n";
         }
-        text_.append(object.empty() ? "}" : "\n" + indent(2) + "}");
+        if (object.empty())
+            text_.append("}");
+        else
+            text_.append("\n").append(indent(2)).append("}");
         out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     }
 
-    void endArray() override { out_ << (elements_ == 0 ? "]" : "\n" + indent(1) + "]"); }
+    void endArray() override {
+        if (elements_ != 0)
+            out_ << '\n' << indent(1);
+        out_ << ']';
+    }
 
     void end() { out_ << (members_ == 0 ? "}" : "\n}") << '\n'; }
 
 private:
-    static std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth * kIndent), ' '); }
+    // The blanks before a line `depth` levels deep (four at most).
+    static std::string_view indent(int depth) {
+        static constexpr std::string_view kBlanks = "        ";
+        return kBlanks.substr(0, static_cast<std::size_t>(depth * kIndent));
+    }
 
     void startMember(const std::string& key) {
         out_ << (members_++ == 0 ? "\n" : ",\n") << indent(1) << Json(key).dump() << ": ";

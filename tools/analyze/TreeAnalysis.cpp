@@ -22,6 +22,10 @@ IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
     std::vector<GraphNode> nodes;
     nodes.reserve(scan.files.size());
     std::vector<Include> includes;
+    std::size_t directives = 0;
+    for (const ScannedFile& file : scan.files)
+        directives += file.includes.size();
+    includes.reserve(directives);
     for (const ScannedFile& file : scan.files) {
         nodes.push_back({file.path, NodeKind::file, {file.path}});
         for (const ResolvedInclude& include : file.includes) {
