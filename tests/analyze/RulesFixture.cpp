@@ -26,6 +26,7 @@ analyze::IncludeGraph layeredTreeGraph() {
             names.insert(include.to);
     }
     std::vector<analyze::GraphNode> nodes;
+    nodes.reserve(names.size());
     for (const std::string& name : names)
         nodes.push_back({name, analyze::NodeKind::file, {name}});
     return analyze::IncludeGraph(std::move(nodes), std::move(includes));

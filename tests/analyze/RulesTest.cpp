@@ -229,6 +229,7 @@ TEST(Rules, ViolationsComeRuleByRuleInTheFilesOrder) {
     const std::vector<analyze::Violation> violations =
         analyze::findViolations(parsed(analyzetool::kLayeredTreeRules), analyzetool::layeredTreeGraph());
     std::vector<std::string> rules;
+    rules.reserve(violations.size());
     for (const analyze::Violation& violation : violations)
         rules.push_back(violation.rule + " @ " + violation.chain.front().from);
     EXPECT_EQ(rules, (std::vector<std::string>{

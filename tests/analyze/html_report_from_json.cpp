@@ -2,6 +2,7 @@
 // analyze's JSON ("-" reads standard input), written to standard output.
 // Exit 2, with the file and the cause on standard error, when the file
 // cannot be read or is not JSON.
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -17,9 +18,7 @@ nlohmann::json readGraph(std::istream& in) {
     return nlohmann::json::parse(in);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: html_report_from_json GRAPH.json (or - for standard input)\n";
         return kBadInput;
@@ -47,4 +46,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        std::cerr << "html_report_from_json: " << failure.what() << '\n';
+        return 1;
+    }
 }

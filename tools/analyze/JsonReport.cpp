@@ -98,7 +98,7 @@ public:
             text_.append("}");
         else
             text_.append("\n").append(indent(2)).append("}");
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        out_ << text_;
     }
 
     void endArray() override {
@@ -113,7 +113,7 @@ private:
     // The blanks before a line `depth` levels deep (four at most).
     static std::string_view indent(int depth) {
         static constexpr std::string_view kBlanks = "        ";
-        return kBlanks.substr(0, static_cast<std::size_t>(depth * kIndent));
+        return kBlanks.substr(0, static_cast<std::size_t>(depth) * kIndent);
     }
 
     void startMember(const std::string& key) {
@@ -156,7 +156,7 @@ private:
     void write(const Json& value, int depth) {
         text_.clear();
         serializer_.dump(value, true, true, kIndent, static_cast<unsigned>(depth * kIndent));
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        out_ << text_;
     }
 
     std::ostream& out_;
