@@ -54,11 +54,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    "stdio is not a package of the analysis"}),
     testsupport::caseName<BadInputCase>);
 
+// A limit only the repeat-keeping lists could reach is refused in one line.
+TEST(MaxListLengthTest, WithoutRepeatsIsRefused) {
+    const analyzetool::ProjectFixture project;
+    const testsupport::ProcessResult result =
+        testsupport::runProgram(testsupport::artifacts::kAnalyze, {"--max-list-length", "3", project.directory()});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, testsupport::textModeOutput("analyze: --max-list-length needs --repeats\n"));
+}
+
 TEST(HelpTest, DescribesEveryOptionAndTheExitStatus) {
     const testsupport::ProcessResult result = testsupport::runProgram(testsupport::artifacts::kAnalyze, {"--help"});
     EXPECT_EQ(result.exitCode, 0);
     for (const char* text :
-         {"--external", "--repeats", "--cycles", "--why", "--dependents-of", "--format", "Exit status", "\\u00XX"})
+         {"--external", "--repeats", "--cycles", "--why", "a shortest cycle through A", "--dependents-of", "--format",
+          "Exit status", "\\u00XX", "--tree", "--granularity", "--affected-by", "--rules", "--fail-on-cycles",
+          "--fail-on-missing", "--closure", "--focus", "--exclude", "With --tree: 0 when"})
         EXPECT_NE(result.out.find(text), std::string::npos) << text;
     EXPECT_EQ(result.err, "");
 }
