@@ -456,9 +456,12 @@ INSTANTIATE_TEST_SUITE_P(
                          {"--tree", "ROOT", "--compile-commands", "ROOT/compile_commands.json"},
                          "compile_commands.json"},
         TreeBadInputCase{"RulesFileThatIsNot", {"--tree", "ROOT", "--rules", "ROOT/absent.rules"}, "absent.rules"},
+        // A folder opens as a stream and would read as no rules at all.
+        TreeBadInputCase{
+            "RulesFileThatIsAFolder", {"--tree", "ROOT", "--rules", "ROOT/src"}, "src: cannot be read: Is a directory"},
         TreeBadInputCase{"TreeOptionWithoutTree", {"--granularity", "file", "ROOT"}, "--granularity needs --tree"},
         TreeBadInputCase{"DirectoryOptionWithTree", {"--tree", "ROOT", "--external"}, "--external is for one"},
-        TreeBadInputCase{"PackageWithTree", {"--tree", "ROOT", "top"}, "is for one DIRECTORY"},
+        TreeBadInputCase{"PackageWithTree", {"--tree", "ROOT", "top"}, "DIRECTORY and --tree cannot be given together"},
         TreeBadInputCase{"SarifWithoutTree", {"--format", "sarif", "ROOT"}, "--format sarif needs --tree"},
         TreeBadInputCase{"UnknownGranularity", {"--tree", "ROOT", "--granularity", "module"}, "module"},
         TreeBadInputCase{"DepthWithoutFocus", {"--tree", "ROOT", "--depth", "2"}, "--depth needs --focus"},

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <memory>
 #include <utility>
 
+#include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/analyze/ExitStatus.h"
 
@@ -31,6 +34,8 @@ const char* const kFooter =
     "\n"
     "JSON strings are ASCII: other characters are written as \\u escapes, and a byte that is not part of "
     "valid UTF-8 as \\u00XX of its value.\n"
+    "\n"
+    "At most one of --repeats, --cycles, --why, --dependents-of, --levels, --affected-by and --format may be given.\n"
     "\n"
     "Exit status: 0 when nothing is missing (with --why: a chain was found), 1 when something is missing (the "
     "report is printed; with --why also: there is no chain), 2 when the arguments are wrong, the directory "
@@ -74,7 +79,9 @@ void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts)
         app.add_option("--max-list-length", options.maxListLength,
                        "With --repeats: leave out a list longer than N names (default, and most: " +
                            std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
-            ->check(CLI::Range(std::size_t{0}, DependencyAnalyzer::kMaxListLength))
+            ->check(commandline::numberFrom(
+                0, true, static_cast<double>(DependencyAnalyzer::kMaxListLength),
+                "a whole number from 0 to " + std::to_string(DependencyAnalyzer::kMaxListLength)))
             ->type_name("N");
     texts.directoryOption = app.add_option("DIRECTORY", options.directory, "The directory of the packages");
     auto* packages =
@@ -100,7 +107,7 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                      "With --tree: names compare without regard to case, '\\' separates folders, as on Windows"),
         app.add_option("--granularity", texts.granularity,
                        "With --tree: the nodes shown are files, components (default) or directories")
-            ->check(CLI::IsMember({"file", "component", "directory"}))
+            ->check(commandline::oneOf({"file", "component", "directory"}))
             ->type_name("file|component|directory"),
         app.add_option("--affected-by", options.affectedBy,
                        "With --tree: the nodes that reach any of the PATHs (relative to ROOT or absolute; - reads "
@@ -122,7 +129,8 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                 ->type_name("NODE"),
         texts.depthOption =
             app.add_option("--depth", options.depth, "With --focus: how many includes away, either way (default 1)")
-                ->check(CLI::PositiveNumber)
+                ->check(commandline::numberFrom(1, true, static_cast<double>(std::numeric_limits<std::size_t>::max()),
+                                                "a whole number of at least 1"))
                 ->type_name("N"),
         app.add_flag("--reduce", options.reduce,
                      "With --tree: show the graph without the includes that other chains imply"),
@@ -145,7 +153,7 @@ void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     auto* format = app.add_option("--format", texts.format,
                                   "Print the whole analysis as text, JSON, Graphviz DOT, SARIF 2.1.0 (--tree: the "
                                   "rule violations and cycles) or one HTML page")
-                       ->check(CLI::IsMember({"text", "json", "dot", "sarif", "html"}))
+                       ->check(commandline::oneOf({"text", "json", "dot", "sarif", "html"}))
                        ->type_name("text|json|dot|sarif|html");
     auto* affected = app.get_option("--affected-by");
     auto* repeats = app.get_option("--repeats");
@@ -159,6 +167,22 @@ void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     texts.dependentsOption = dependents;
 }
 
+// The options column names each option's value alone: the choices and
+// limits are said in the descriptions, and which options exclude which once
+// in the footer.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (option->get_type_size() == 0)
+            return "";
+        const std::string type = option->get_type_name();
+        std::string text = " " + type.substr(0, type.find(':'));
+        if (option->get_expected_max() == CLI::detail::expected_max_vector_size && text.back() != '.')
+            text += " ...";
+        return text;
+    }
+};
+
 template <typename Value>
 Value valueNamed(const std::map<std::string, Value>& values, const std::string& name) {
     return values.at(name);
@@ -166,7 +190,7 @@ Value valueNamed(const std::map<std::string, Value>& values, const std::string& 
 
 // A line on standard error and the status for a command line that is wrong.
 ParsedCommandLine refused(const std::string& cause) {
-    std::cerr << "analyze: " << cause << '\n';
+    std::cerr << commandline::argumentErrorLine("analyze", cause) << '\n';
     return {std::nullopt, kBadRequest};
 }
 
@@ -175,14 +199,15 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
     if (options.tree) {
         for (const CLI::Option* option : texts.directoryOnly) {
             if (option->count() != 0)
-                return option->get_name() + " is for one DIRECTORY, not --tree";
+                return option == texts.directoryOption ? std::string("DIRECTORY and --tree cannot be given together")
+                                                       : option->get_name() + " is for one DIRECTORY, not --tree";
         }
         if (texts.depthOption->count() != 0 && texts.focusOption->count() == 0)
             return std::string("--depth needs --focus");
         return std::nullopt;
     }
     if (texts.directoryOption->count() == 0)
-        return std::string("DIRECTORY is required (or --tree ROOT)");
+        return std::string("no DIRECTORY given (nor --tree ROOT)");
     for (const CLI::Option* option : texts.treeOnly) {
         if (option->count() != 0)
             return option->get_name() + " needs --tree";
@@ -202,6 +227,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(kDescription, "analyze");
     takeDashOptionsOnly(app);
     app.footer(kFooter);
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(28);
     Options options;
     OptionTexts texts;
@@ -211,11 +237,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        std::cout << commandline::wrapped(app.help());
         return {std::nullopt, kNothingMissing};
     } catch (const CLI::ParseError& error) {
-        std::cerr << "analyze: " << error.what() << "\nRun with --help for more information.\n";
-        return {std::nullopt, kBadRequest};
+        return refused(commandline::sentenceOf(error));
     }
     options.tree = texts.treeOption->count() != 0;
     options.scan.root = texts.tree;

@@ -1,11 +1,12 @@
 #include "tools/analyze/Rules.h"
 
-#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
+#include "platform/FileError.h"
 #include "tools/analyze/Glob.h"
 #include "tools/analyze/GraphAlgorithms.h"
 
@@ -131,8 +132,10 @@ std::vector<Rule> parseRules(std::istream& text, const std::string& fileName) {
 
 std::vector<Rule> readRules(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw RulesError(path, 0, "cannot be read: " + std::generic_category().message(errno));
+    // A folder opens as a stream here and would read as no rules at all.
+    std::error_code ignored;
+    if (!file || std::filesystem::is_directory(path, ignored))
+        throw RulesError(path, 0, "cannot be read: " + platform::whyCannotOpen(path));
     return parseRules(file, path);
 }
 
