@@ -36,7 +36,11 @@ return shown;
 
 
 def run(command):
-    return subprocess.run(shlex.split(command), check=True, stdout=subprocess.PIPE).stdout
+    """The standard output of command; exit status 1 (analyze's failed gate, a broken rule) writes it too."""
+    finished = subprocess.run(shlex.split(command), stdout=subprocess.PIPE)
+    if finished.returncode not in (0, 1):
+        raise subprocess.CalledProcessError(finished.returncode, command)
+    return finished.stdout
 
 
 def reachable(start, next_of):

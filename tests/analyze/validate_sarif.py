@@ -39,7 +39,11 @@ def main():
         sys.exit(__doc__)
     with open(sys.argv[1], encoding="utf-8") as file:
         schema = json.load(file)
-    produced = subprocess.run(sys.argv[2:], stdout=subprocess.PIPE, check=True).stdout
+    # Exit status 1 is a failed gate (a broken rule): the log is written all the same.
+    producer = subprocess.run(sys.argv[2:], stdout=subprocess.PIPE)
+    if producer.returncode not in (0, 1):
+        sys.exit(f"{sys.argv[2]} ended with exit status {producer.returncode}")
+    produced = producer.stdout
     log = json.loads(produced)
     validator = jsonschema.Draft4Validator(schema, format_checker=format_checker())
     errors = sorted(validator.iter_errors(log), key=lambda error: list(error.absolute_path))
