@@ -69,12 +69,14 @@ struct DependencyAnalyzer::CycleScan {
     std::unordered_map<std::string_view, std::vector<std::size_t>> dependents;
 };
 
-DependencyAnalyzer::DependencyAnalyzer(std::size_t maxListLength)
-    : maxListLength_(std::min(maxListLength, kMaxListLength)) {}
+DependencyAnalyzer::DependencyAnalyzer(std::size_t maxListLength) : DependencyAnalyzer(std::cerr, maxListLength) {}
+
+DependencyAnalyzer::DependencyAnalyzer(std::ostream& diagnostics, std::size_t maxListLength)
+    : maxListLength_(std::min(maxListLength, kMaxListLength)), diagnostics_(&diagnostics) {}
 
 bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::string> newPackageNames,
                                  std::vector<std::string> newDirectoryFiles) {
-    *this = DependencyAnalyzer(maxListLength_);
+    *this = DependencyAnalyzer(*diagnostics_, maxListLength_);
     directory_ = std::move(newDirectory);
     packageNames_ = std::move(newPackageNames);
     directoryFiles_ = std::move(newDirectoryFiles);
@@ -91,8 +93,8 @@ bool DependencyAnalyzer::analyze(std::string newDirectory, std::vector<std::stri
 void DependencyAnalyzer::scanPackages() {
     for (const std::string& name : packageNames_) {
         std::vector<std::string> includes;
-        scanIncludes(includes, directory_ + "\\" + name + ".h", name);
-        scanIncludes(includes, directory_ + "\\" + name + ".cpp", name);
+        scanIncludes(includes, directory_ + "\\" + name + ".h", name, *diagnostics_);
+        scanIncludes(includes, directory_ + "\\" + name + ".cpp", name, *diagnostics_);
         std::sort(includes.begin(), includes.end());
         includes.erase(std::unique(includes.begin(), includes.end()), includes.end());
         includes.erase(std::remove(includes.begin(), includes.end(), name), includes.end());
@@ -238,4 +240,16 @@ const DependencyClosure& DependencyAnalyzer::indirectLists(const std::string& pa
     if (!indirectDependencies_)
         raiseNoList(directDependencies_.count(package) == 0 ? "direct" : "indirect", package);
     return *indirectDependencies_;
+}
+
+// The names arrive as the caller's copies, like every string argument here.
+// cppcheck-suppress passedByValue
+void collectIndirectDependencies(std::string packageName, std::vector<std::string>& list,
+                                 const DependencyAnalyzer& analyzer) {
+    DependencyClosure(analyzer.directDependencies()).appendIndirect(packageName, list);
+}
+
+// cppcheck-suppress passedByValue
+bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer) {
+    return listEachOther(analyzer.directDependencies(), first, second);
 }

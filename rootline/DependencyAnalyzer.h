@@ -32,8 +32,10 @@ public:
     static constexpr std::size_t kMaxListLength = std::size_t{1} << 28;
 
     // An analyzer that builds lists of up to `maxListLength` names, and never
-    // more than kMaxListLength.
+    // more than kMaxListLength. The include scanner's lines go to standard
+    // error, or to `diagnostics`, which must outlive the analyzer.
     explicit DependencyAnalyzer(std::size_t maxListLength = kMaxListLength);
+    explicit DependencyAnalyzer(std::ostream& diagnostics, std::size_t maxListLength = kMaxListLength);
 
     // Scans every package and, when every included name resolves to a listed
     // package whose header is among `directoryFiles`, indexes the direct
@@ -73,6 +75,10 @@ public:
     // its direct dependencies: sorted, without repeats, without itself.
     const DependencyMap& directDependencies() const { return directDependencies_; }
 
+    // Every scanned package with included names that are missing, with
+    // those names: sorted, without repeats. Its resolved names are in no map.
+    const DependencyMap& missingDependencies() const { return missingDependencies_; }
+
 private:
     using NameSet = std::unordered_set<std::string_view>;
 
@@ -90,6 +96,7 @@ private:
     static bool listContains(const std::string& name, const std::string& package, const DependencyMap& map);
 
     std::size_t maxListLength_;
+    std::ostream* diagnostics_;
     DependencyMap directDependencies_;
     // The indirect lists, produced on request; there after an analysis that
     // found nothing missing, for every package with a direct list.
@@ -104,3 +111,12 @@ private:
     std::unordered_set<std::string> packageNameSet_;
     std::unordered_set<std::string> directoryFileSet_;
 };
+
+// Appends to `list` the indirect dependencies of `packageName`, read from the
+// analyzer's direct lists, as DependencyClosure::appendIndirect does.
+void collectIndirectDependencies(std::string packageName, std::vector<std::string>& list,
+                                 const DependencyAnalyzer& analyzer);
+
+// Whether each package's direct list in the analyzer holds the other. A
+// package without a direct list raises std::out_of_range.
+bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer);

@@ -4,24 +4,11 @@
 #include <iterator>
 #include <unordered_set>
 
-#include "rootline/DependencyAnalyzer.h"
-
 namespace {
 
 constexpr std::size_t kNoNumber = SIZE_MAX;
 
 }  // namespace
-
-void collectIndirectDependencies(std::string packageName, std::vector<std::string>& list,
-                                 const DependencyAnalyzer& analyzer) {
-    DependencyClosure(analyzer.directDependencies()).appendIndirect(packageName, list);
-}
-
-// The names arrive as the caller's copies, like every string argument here.
-// cppcheck-suppress passedByValue
-bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer) {
-    return listEachOther(analyzer.directDependencies(), first, second);
-}
 
 DependencyClosure::DependencyClosure(const DependencyMap& directLists) {
     numberNames(directLists);

@@ -7,29 +7,17 @@
 
 #include "rootline/DependencyMap.h"
 
-class DependencyAnalyzer;
-
-// Appends to `list` the indirect dependencies of `packageName`, read from the
-// analyzer's direct lists: a depth-first walk that, for every package it
-// reaches below the starting one, appends that package's direct list before
-// descending into it, visiting dependencies in the order of the direct lists
-// and keeping one copy per path. It does not follow an edge between two
-// packages that list each other. From a package that can reach a cycle of
-// followed edges, the walk descends into each package at most once (the
-// starting one counts as entered), so that it ends; it still appends a direct
-// list wherever it would have without that rule.
+// The indirect lists of packages, read from their direct lists: a
+// depth-first walk that, for every package it reaches below the starting
+// one, appends that package's direct list before descending into it,
+// visiting dependencies in the order of the direct lists and keeping one
+// copy per path. It does not follow an edge between two packages that list
+// each other. From a package that can reach a cycle of followed edges, the
+// walk descends into each package at most once (the starting one counts as
+// entered), so that it ends; it still appends a direct list wherever it
+// would have without that rule.
 //
-// A package without a direct list raises std::out_of_range when the walk
-// needs it; what was appended before stays.
-void collectIndirectDependencies(std::string packageName, std::vector<std::string>& list,
-                                 const DependencyAnalyzer& analyzer);
-
-// Whether each package's direct list holds the other. A package without a
-// direct list raises std::out_of_range.
-bool areMutuallyDependent(std::string first, std::string second, const DependencyAnalyzer& analyzer);
-
-// The walk of collectIndirectDependencies over direct lists indexed once.
-// A list with one copy per path can be exponentially long in the number of
+// The direct lists are indexed once. A list with one copy per path can be exponentially long in the number of
 // packages, so nothing here builds one unless asked: its length, the names
 // on it and whether a name is on any list cost time in proportion to the
 // packages and edges the walk reaches, and the list itself time and memory
@@ -50,8 +38,9 @@ public:
         return first > kSaturated - second ? kSaturated : first + second;
     }
 
-    // Appends the indirect list of `package` to `list`, as
-    // collectIndirectDependencies does.
+    // Appends the indirect list of `package` to `list`. A package without a
+    // direct list raises std::out_of_range when the walk needs it; what was
+    // appended before stays.
     void appendIndirect(const std::string& package, std::vector<std::string>& list) const;
 
     // How many names the indirect list of `package` holds, or kSaturated.

@@ -1,6 +1,8 @@
 #include "rootline/IncludeScanner.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -158,15 +160,53 @@ private:
 
 }  // namespace
 
-void scanIncludes(std::vector<std::string>& includes, std::string filePath, std::string packageName) {
-    platform::TextFile file(filePath);
-    if (!file.isOpen()) {
-        std::cerr << "Package file could not be opened" << std::endl;
-        return;
-    }
+namespace {
+
+// Reads an opened file's include lines into `includes`.
+void scanOpenFile(platform::TextFile& file, std::vector<std::string>& includes, std::string packageName) {
     IncludeList list(includes, std::move(packageName));
     IncludeLineReader(file).forEachIncludeLine([&list](const char* begin, const char* end) {
         if (const auto name = includedName(begin, end))
             list.add(*name);
     });
+}
+
+// Why the file at `filePath` did not open, `openErrno` being errno right
+// after the attempt. A directory opens on some systems before it is refused,
+// which leaves errno alone.
+std::error_code openFailure(const std::string& filePath, int openErrno) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(platform::nativePath(filePath), ignored))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (openErrno != 0)
+        return {openErrno, std::generic_category()};
+    return std::make_error_code(std::errc::io_error);
+}
+
+}  // namespace
+
+void scanIncludes(std::vector<std::string>& includes, std::string filePath, std::string packageName) {
+    scanIncludes(includes, std::move(filePath), std::move(packageName), std::cerr);
+}
+
+void scanIncludes(std::vector<std::string>& includes, std::string filePath, std::string packageName,
+                  std::ostream& diagnostics) {
+    platform::TextFile file(filePath);
+    if (!file.isOpen()) {
+        diagnostics << "Package file could not be opened" << std::endl;
+        return;
+    }
+    scanOpenFile(file, includes, std::move(packageName));
+}
+
+FileIncludes scanFileIncludes(const std::string& filePath, const std::string& packageName) {
+    FileIncludes result;
+    errno = 0;
+    platform::TextFile file(filePath);
+    if (!file.isOpen()) {
+        result.openError = openFailure(filePath, errno);
+        return result;
+    }
+    scanOpenFile(file, result.names, packageName);
+    return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Appends to `includes` the names of the headers that the file at `filePath`
@@ -15,5 +17,21 @@
 // ".h"; a line in which that opening comes after the ".h" names nothing.
 //
 // A file that cannot be opened leaves `includes` alone and writes
-// "Package file could not be opened" and a line end to standard error.
+// "Package file could not be opened" and a line end to `diagnostics`
+// (standard error in the three-argument form), then flushes it.
 void scanIncludes(std::vector<std::string>& includes, std::string filePath, std::string packageName);
+void scanIncludes(std::vector<std::string>& includes, std::string filePath, std::string packageName,
+                  std::ostream& diagnostics);
+
+// What one file includes, found as scanIncludes finds it, or why the file
+// could not be opened.
+struct FileIncludes {
+    // Without repeats and without the package's own name.
+    std::vector<std::string> names;
+    // Set when the file could not be opened: the system's reason (a
+    // directory is "is a directory"); `names` is then empty.
+    std::error_code openError;
+};
+
+// Scans the file at `filePath` (a path in Windows form) alone; writes nothing.
+FileIncludes scanFileIncludes(const std::string& filePath, const std::string& packageName);

@@ -46,6 +46,9 @@ cpp_check host "$build"
 
 fuzz=build/fuzz
 cmake --preset fuzz -DHARNESS_WERROR=ON >/dev/null
+# The one generated source the fuzz database names; cppcheck refuses a
+# database whose files are missing.
+cmake --build "$fuzz" --target tools/ReportPage.cpp >/dev/null
 tidy fuzz "$fuzz" "$(pwd)/fuzz/"
 cpp_check fuzz "$fuzz" --file-filter='fuzz/*'
 

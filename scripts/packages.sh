@@ -1,14 +1,16 @@
 # The Debian packages the scripts need, one list per purpose; sourced by the
 # scripts, which install what is missing with scripts/install-deps.sh.
 HEADER_LIBRARY_PACKAGES=(libcli11-dev nlohmann-json3-dev)
+# The check of analyze's SARIF against the SARIF schema.
+SCHEMA_CHECK_PACKAGES=(python3 python3-jsonschema)
 # dpkg-dev: dpkg-shlibdeps, with which cpack finds the Debian package's dependencies.
 BUILD_PACKAGES=(cmake ninja-build g++ clang binutils dpkg-dev libgtest-dev libbenchmark-dev libpugixml-dev libxml2-utils
-  graphviz "${HEADER_LIBRARY_PACKAGES[@]}")
+  graphviz "${HEADER_LIBRARY_PACKAGES[@]}" "${SCHEMA_CHECK_PACKAGES[@]}")
 # The MinGW-w64 cross build, GoogleTest as sources built for the target; and
 # Wine, which runs its tests.
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   "${HEADER_LIBRARY_PACKAGES[@]}")
-WINDOWS_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64)
+WINDOWS_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 "${SCHEMA_CHECK_PACKAGES[@]}")
 # The fuzz build's compiler and its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FORMAT_PACKAGES=(clang-format git)

@@ -1,6 +1,7 @@
 #include "tools/CommandLine.h"
 
 #include <algorithm>
+#include <exception>
 #include <regex>
 
 namespace commandline {
@@ -18,9 +19,14 @@ std::string choices(std::string list) {
 std::string argumentMismatch(const std::string& what) {
     std::smatch match;
     // "NAME: 1 required TYPE missing", where TYPE may end in its choices.
-    if (std::regex_match(what, match, std::regex(R"((\S+): \d+ required .*?(\{[^}]*\})? missing)")))
-        return match[2].matched ? match[1].str() + " needs one of " + choices(match[2].str())
-                                : match[1].str() + " needs a value";
+    if (std::regex_match(what, match, std::regex(R"((\S+): \d+ required ([^:]*).*?(\{[^}]*\})? missing)"))) {
+        if (match[3].matched)
+            return match[1].str() + " needs one of " + choices(match[3].str());
+        // A tool's own value name ("ROOT", "A B") says what is needed; CLI11's ("TEXT") does not.
+        static const std::regex cli11Types("TEXT|INT|UINT|FLOAT|NUMBER|BOOLEAN|ENUM");
+        return match[1].str() + " needs " +
+               (std::regex_match(match[2].str(), cli11Types) ? std::string("a value") : match[2].str());
+    }
     if (std::regex_match(what, match, std::regex(R"(Expected exactly (\d+) arguments? to (\S+), got (\d+))")))
         return match[2].str() + " takes " + match[1].str() + " value(s), not " + match[3].str();
     return what;
@@ -92,6 +98,37 @@ void appendWrapped(std::string& out, std::string_view line, std::size_t columns)
 }
 
 }  // namespace
+
+CLI::Validator numberFrom(double least, bool inclusive, double most, const std::string& what) {
+    return CLI::Validator(
+        [=](const std::string& text) -> std::string {
+            try {
+                std::size_t used = 0;
+                const double value = std::stod(text, &used);
+                if (used == text.size() && (value > least || (inclusive && value == least)) && value <= most)
+                    return "";
+            } catch (const std::exception&) {
+                // Not a number: said below.
+            }
+            return "takes " + what + ", not '" + text + "'";
+        },
+        "");
+}
+
+CLI::Validator oneOf(const std::vector<std::string>& allowed) {
+    std::string list;
+    for (const std::string& choice : allowed)
+        list += (list.empty() ? "{" : ",") + choice;
+    list += "}";
+    // The description in braces is what a missing value's sentence lists.
+    return CLI::Validator(
+        [allowed, list](const std::string& text) -> std::string {
+            if (std::find(allowed.begin(), allowed.end(), text) != allowed.end())
+                return "";
+            return "takes one of " + choices(list) + ", not '" + text + "'";
+        },
+        list);
+}
 
 std::string sentenceOf(const CLI::ParseError& error) {
     return sentenceByKind(error, error.what());

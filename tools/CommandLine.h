@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the tools share about their command lines: argument errors as one
 // sentence on one line, and help text that fits a terminal.
@@ -14,6 +15,14 @@ namespace commandline {
 // "unknown argument --bogus", "--junit needs a value", "no DIRECTORY given",
 // "--format takes one of text, json, dot, not 'xml'", ...
 std::string sentenceOf(const CLI::ParseError& error);
+
+// Accepts a number above `least` (or at least it, when `inclusive`) and at
+// most `most`; refuses any other text as "takes WHAT, not 'TEXT'".
+CLI::Validator numberFrom(double least, bool inclusive, double most, const std::string& what);
+
+// Accepts one of `allowed`; refuses any other text as "takes one of A, B,
+// not 'TEXT'". An option of it given without a value "needs one of A, B".
+CLI::Validator oneOf(const std::vector<std::string>& allowed);
 
 // The one line a tool prints for a bad command line:
 // "TOOL: SENTENCE (see TOOL --help)".

@@ -71,23 +71,6 @@ struct Options {
     std::string verdictFile;
 };
 
-// Accepts a number above `least` (or at least it, when `inclusive`) and at most `most`.
-CLI::Validator numberFrom(double least, bool inclusive, double most, const std::string& what) {
-    return CLI::Validator(
-        [=](const std::string& text) -> std::string {
-            try {
-                std::size_t used = 0;
-                const double value = std::stod(text, &used);
-                if (used == text.size() && (value > least || (inclusive && value == least)) && value <= most)
-                    return "";
-            } catch (const std::exception&) {
-                // Not a number: said below.
-            }
-            return "takes " + what + ", not '" + text + "'";
-        },
-        "");
-}
-
 // The parsed command line, or the exit status when there is nothing to run.
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     CLI::App app("testhost");
@@ -101,13 +84,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     app.add_flag("-h,--help", help);
     CLI::Option* factoryOption = app.add_option("--factory", factory);
     app.add_option("--repeat", options.request.repeat)
-        ->check(numberFrom(1, true, std::numeric_limits<double>::max(), "a whole number of at least 1"));
+        ->check(commandline::numberFrom(1, true, std::numeric_limits<double>::max(), "a whole number of at least 1"));
     CLI::Option* workdirOption = app.add_option("--workdir", workdir);
-    CLI::Option* timeoutOption =
-        app.add_option("--timeout", timeout)
-            ->check(numberFrom(0, false, kMostSeconds, "a number of seconds above 0 and at most 1000000000"));
+    CLI::Option* timeoutOption = app.add_option("--timeout", timeout)
+                                     ->check(commandline::numberFrom(
+                                         0, false, kMostSeconds, "a number of seconds above 0 and at most 1000000000"));
     app.add_option("-j,--jobs", options.jobs)
-        ->check(numberFrom(1, true, kMostJobs, "a whole number from 1 to " + std::to_string(kMostJobs)));
+        ->check(commandline::numberFrom(1, true, kMostJobs, "a whole number from 1 to " + std::to_string(kMostJobs)));
     CLI::Option* junitOption = app.add_option("--junit", junit);
     app.add_flag(host::kRunHereOption, options.runHere)->group("");
     app.add_option(host::kVerdictFileOption, options.verdictFile)->group("");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,34 @@ std::string headedList(const std::string& heading, const std::vector<std::string
     for (const std::string& name : names)
         text += "  " + name + "\n";
     return text;
+}
+
+void writeMutualIncludes(const testsupport::TempDir& dir) {
+    for (const auto& [package, header] : {std::pair<const char*, const char*>{"a", "#include \"b.h\"\n"},
+                                          {"b", "#include \"c.h\"\n"},
+                                          {"c", "#include \"b.h\"\n#include \"d.h\"\n"},
+                                          {"d", ""}}) {
+        dir.write(std::string(package) + ".h", header);
+        dir.write(std::string(package) + ".cpp", "");
+    }
+}
+
+std::set<std::string> reachableIn(const std::map<std::string, std::vector<std::string>>& includes,
+                                  const std::string& start) {
+    std::set<std::string> reached;
+    std::vector<std::string> pending{start};
+    while (!pending.empty()) {
+        const std::string from = pending.back();
+        pending.pop_back();
+        const auto found = includes.find(from);
+        if (found == includes.end())
+            continue;
+        for (const std::string& to : found->second) {
+            if (reached.insert(to).second)
+                pending.push_back(to);
+        }
+    }
+    return reached;
 }
 
 std::string sourceDirectory(const std::string& folder) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,15 @@ private:
 // `names` below `heading` as the tool prints a list: "heading:", then one
 // name a line, indented by two spaces.
 std::string headedList(const std::string& heading, const std::vector<std::string>& names);
+
+// Packages a, b, c, d in `dir`: a includes b, b includes c, c includes b
+// and d, so that b and c include each other.
+void writeMutualIncludes(const testsupport::TempDir& dir);
+
+// Every name reachable from `start` over `includes` (each name and what it
+// includes directly).
+std::set<std::string> reachableIn(const std::map<std::string, std::vector<std::string>>& includes,
+                                  const std::string& start);
 
 // A directory of the project's own sources, as the tests' programs reach it.
 std::string sourceDirectory(const std::string& folder);

@@ -44,31 +44,48 @@ protected:
 TEST_F(AnalyzeToolTest, PrintsRootsCycleRootsAndEveryList) {
     const testsupport::ProcessResult result = runProgram(kAnalyze, {dir.path().string()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\n  top\ncycle roots:\n"
-                                                      "direct dependencies of low:\n"
-                                                      "dependencies of low:\n"
-                                                      "direct dependencies of mid:\n  low\n"
-                                                      "dependencies of mid:\n  low\n"
-                                                      "direct dependencies of top:\n  mid\n"
-                                                      "dependencies of top:\n  low\n  mid\n"));
+    EXPECT_EQ(result.out,
+              "roots:\n  top\ncycle roots:\n"
+              "direct dependencies of low:\n"
+              "dependencies of low:\n"
+              "direct dependencies of mid:\n  low\n"
+              "dependencies of mid:\n  low\n"
+              "direct dependencies of top:\n  mid\n"
+              "dependencies of top:\n  low\n  mid\n");
     EXPECT_EQ(result.err, "");
 }
 
-// A package given by name analyzes that one alone: what it includes is
-// then no package, and the report says so.
-TEST_F(AnalyzeToolTest, GivenPackageAloneReportsWhatItIncludes) {
+// Named packages choose what is reported: they and what they reach. The
+// analysis covers the directory's packages, so what they include is no
+// missing name, and a package they do not reach cannot make them incomplete.
+TEST_F(AnalyzeToolTest, NamedPackageIsReportedWithWhatItReaches) {
+    dir.write("stray.h", "#include \"nowhere.h\"\n");
+    dir.write("stray.cpp", "");
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {dir.path().string(), "mid"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out,
+              "roots:\n  mid\ncycle roots:\n"
+              "direct dependencies of mid:\n  low\n"
+              "dependencies of mid:\n  low\n"
+              "direct dependencies of low:\n"
+              "dependencies of low:\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(AnalyzeToolTest, NamedPackageReachingAMissingNameIsReported) {
+    dir.write("low.cpp", "#include \"gone.h\"\n");
     const testsupport::ProcessResult result = runProgram(kAnalyze, {dir.path().string(), "top"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, testsupport::textModeOutput(
-                              "The package whose direct dependency(s) files can not be found in the directory: top\n"
-                              "Package missing:\nmid\n"));
+    EXPECT_EQ(result.out,
+              "The package whose direct dependency(s) files can not be found in the directory: low\n"
+              "Package missing:\ngone\n");
 }
 
 TEST_F(AnalyzeToolTest, EmptyDirectoryHasNoPackages) {
     const testsupport::TempDir empty;
     const testsupport::ProcessResult result = runProgram(kAnalyze, {empty.path().string()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput("roots:\ncycle roots:\n"));
+    EXPECT_EQ(result.out, "roots:\ncycle roots:\n");
 }
 
 // A ladder of eight layers of two packages, each including both packages
@@ -106,11 +123,12 @@ TEST(AnalyzeLadderTest, ListsTooLongAreLeftOutAndTheOthersPrinted) {
         if (line.rfind("  ", 0) != 0)
             headings += line + "\n";
     }
-    EXPECT_EQ(headings, testsupport::textModeOutput("roots:\ncycle roots:\n"
-                                                    "dependencies of a2:\ndependencies of a3:\ndependencies of a4:\n"
-                                                    "dependencies of a5:\ndependencies of a6:\ndependencies of a7:\n"
-                                                    "dependencies of b2:\ndependencies of b3:\ndependencies of b4:\n"
-                                                    "dependencies of b5:\ndependencies of b6:\ndependencies of b7:\n"));
+    EXPECT_EQ(headings,
+              "roots:\ncycle roots:\n"
+              "dependencies of a2:\ndependencies of a3:\ndependencies of a4:\n"
+              "dependencies of a5:\ndependencies of a6:\ndependencies of a7:\n"
+              "dependencies of b2:\ndependencies of b3:\ndependencies of b4:\n"
+              "dependencies of b5:\ndependencies of b6:\ndependencies of b7:\n");
 }
 
 TEST(BinaryFileTest, AnalyzeProgramTakesBinaryPackagesForPackagesWithoutIncludes) {
@@ -119,8 +137,7 @@ TEST(BinaryFileTest, AnalyzeProgramTakesBinaryPackagesForPackagesWithoutIncludes
     dir.write("blob.cpp", std::string("\0\xff\0", 3));
     const testsupport::ProcessResult result = runProgram(kAnalyze, {dir.path().string()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput(
-                              "roots:\n  blob\ncycle roots:\ndirect dependencies of blob:\ndependencies of blob:\n"));
+    EXPECT_EQ(result.out, "roots:\n  blob\ncycle roots:\ndirect dependencies of blob:\ndependencies of blob:\n");
     EXPECT_EQ(result.err, "");
 }
 

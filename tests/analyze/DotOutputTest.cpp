@@ -66,8 +66,7 @@ TEST_F(DotOutputTest, IsTheSameTextEverywhere) {
     const testsupport::ScopedWorkingDirectory inParent(project.parent());
     const testsupport::ProcessResult result = runProgram(kAnalyze, {"--external", "--format", "dot", "project"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, testsupport::textModeOutput(testsupport::readFile(
-                              analyzetool::sourceDirectory("tests/analyze/expected/project.dot"))));
+    EXPECT_EQ(result.out, testsupport::readFile(analyzetool::sourceDirectory("tests/analyze/expected/project.dot")));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 namespace {
 
 using testsupport::runProgram;
-using testsupport::textModeOutput;
 using testsupport::artifacts::kAnalyze;
 
 class QuestionsTest : public ::testing::Test {
@@ -31,8 +30,9 @@ protected:
 TEST_F(QuestionsTest, CyclesGiveEachGroupAndAShortestCycle) {
     const testsupport::ProcessResult result = ask({"--cycles"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, textModeOutput("cycle group:\n  ring1\n  ring2\n  ring3\n  spur\n"
-                                         "shortest cycle: ring1 -> ring2 -> ring3 -> ring1\n"));
+    EXPECT_EQ(result.out,
+              "cycle group:\n  ring1\n  ring2\n  ring3\n  spur\n"
+              "shortest cycle: ring1 -> ring2 -> ring3 -> ring1\n");
 }
 
 // The search meets "base", done with before, from inside the cycle.
@@ -46,7 +46,7 @@ TEST(CycleSearchTest, FindsACycleThatIncludesAPackageSeenBefore) {
     dir.write("c2.cpp", "");
     const testsupport::ProcessResult result = runProgram(kAnalyze, {"--cycles", dir.path().string()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, textModeOutput("cycle group:\n  c1\n  c2\nshortest cycle: c1 -> c2 -> c1\n"));
+    EXPECT_EQ(result.out, "cycle group:\n  c1\n  c2\nshortest cycle: c1 -> c2 -> c1\n");
 }
 
 TEST_F(QuestionsTest, DiamondsAloneHaveNoCycles) {
@@ -73,7 +73,7 @@ TEST_P(WhyTest, PrintsOneShortestChain) {
     const WhyCase& param = GetParam();
     const testsupport::ProcessResult result = ask({"--why", param.from, param.to});
     EXPECT_EQ(result.exitCode, param.exitCode) << result.err;
-    EXPECT_EQ(result.out, param.chain.empty() ? "" : textModeOutput(param.chain + "\n"));
+    EXPECT_EQ(result.out, param.chain.empty() ? "" : param.chain + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +95,7 @@ TEST_F(QuestionsTest, WhyBeforeTheDirectory) {
     const testsupport::ProcessResult result =
         runProgram(kAnalyze, {"--why", "top", "bottom", "--external", project.directory()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("top -> config -> bottom\n"));
+    EXPECT_EQ(result.out, "top -> config -> bottom\n");
 }
 
 struct DependentsCase {
@@ -109,7 +109,7 @@ class DependentsTest : public QuestionsTest, public ::testing::WithParamInterfac
 TEST_P(DependentsTest, ListsEveryPackageThatDependsOnTheName) {
     const testsupport::ProcessResult result = ask({"--dependents-of", GetParam().of});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, textModeOutput("dependents of " + GetParam().of + ":\n" + GetParam().listed));
+    EXPECT_EQ(result.out, "dependents of " + GetParam().of + ":\n" + GetParam().listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,8 +150,52 @@ TEST_F(QuestionsTest, RepeatsPrintTheAnalyzersOwnLists) {
         expected += analyzetool::headedList(std::string("dependencies of ") + package, list);
         repeatsSeen = repeatsSeen || std::set<std::string>(list.begin(), list.end()).size() < list.size();
     }
-    EXPECT_EQ(result.out, textModeOutput(expected));
+    EXPECT_EQ(result.out, expected);
     EXPECT_TRUE(repeatsSeen);
 }
+
+// a -> b -> c, and c -> b and d: b and c include each other. Every list and
+// question means what a reaches over direct includes; --repeats alone shows
+// the analyzer's own lists, whose walk does not go between b and c.
+struct ReachabilityCase {
+    const char* name;
+    std::vector<std::string> question;
+    std::string out;
+};
+
+class ReachabilityTest : public ::testing::TestWithParam<ReachabilityCase> {};
+
+TEST_P(ReachabilityTest, ListsAndQuestionsAgree) {
+    const testsupport::TempDir dir;
+    analyzetool::writeMutualIncludes(dir);
+    std::vector<std::string> arguments = GetParam().question;
+    arguments.push_back(dir.path().string());
+    const testsupport::ProcessResult result = runProgram(kAnalyze, arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MutualIncludes, ReachabilityTest,
+    ::testing::Values(ReachabilityCase{"DefaultLists",
+                                       {},
+                                       "roots:\n  a\ncycle roots:\n"
+                                       "direct dependencies of a:\n  b\ndependencies of a:\n  b\n  c\n  d\n"
+                                       "direct dependencies of b:\n  c\ndependencies of b:\n  b\n  c\n  d\n"
+                                       "direct dependencies of c:\n  b\n  d\ndependencies of c:\n  b\n  c\n  d\n"
+                                       "direct dependencies of d:\ndependencies of d:\n"},
+                      ReachabilityCase{"DependentsOf", {"--dependents-of", "d"}, "dependents of d:\n  a\n  b\n  c\n"},
+                      ReachabilityCase{"Why", {"--why", "a", "d"}, "a -> b -> c -> d\n"},
+                      // CCD: a needs 4, b and c 3 each, d 1.
+                      ReachabilityCase{
+                          "Levels",
+                          {"--levels"},
+                          "levels:\n  1 d\n  2 b (cycle)\n  2 c (cycle)\n  3 a\nCCD: 11.00\nACD: 2.75\nNCCD: 1.45\n"},
+                      ReachabilityCase{"RepeatsAreTheAnalyzers",
+                                       {"--repeats"},
+                                       "roots:\n  a\ncycle roots:\n"
+                                       "dependencies of a:\n  c\n  b\ndependencies of b:\n  c\n"
+                                       "dependencies of c:\n  b\n  d\ndependencies of d:\n"}),
+    testsupport::caseName<ReachabilityCase>);
 
 }  // namespace

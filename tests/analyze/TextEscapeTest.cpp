@@ -6,7 +6,7 @@
 
 #include "tests/support/CaseName.h"
 #include "tools/Utf8.h"
-#include "tools/analyze/DotReport.h"
+#include "tools/analyze/GraphDot.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
 class DotLabelTest : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(DotLabelTest, ShowsTheNameAsItIs) {
-    EXPECT_EQ(analyze::dotLabel(GetParam().bytes), GetParam().escaped);
+    EXPECT_EQ(analyze::dotEscaped(GetParam().bytes), GetParam().escaped);
 }
 
 INSTANTIATE_TEST_SUITE_P(

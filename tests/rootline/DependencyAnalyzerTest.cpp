@@ -136,6 +136,21 @@ TEST(DependencyAnalyzerTest, ResolvedNamesOfAPackageWithMissingOnesAreNowhere) {
     EXPECT_THROW(analyzer.collectDependencies("a", dependencies), std::out_of_range);
 }
 
+// The missing names as the report lists them, the direct lists of the
+// others, and nothing for a complete analysis.
+TEST(DependencyAnalyzerTest, MissingDependenciesAreThereToRead) {
+    PackageDirectory dir;
+    const Graph graph{{"a", {"b", "zlib", "stdio"}}, {"b", {}}, {"c", {"Util"}}};
+    DependencyAnalyzer analyzer;
+    ASSERT_TRUE(analyzeGraph(analyzer, dir, graph));
+    EXPECT_EQ(analyzer.missingDependencies(), (DependencyMap{{"a", {"stdio", "zlib"}}, {"c", {"Util"}}}));
+    EXPECT_EQ(analyzer.directDependencies(), (DependencyMap{{"b", {}}}));
+    DependencyAnalyzer complete;
+    PackageDirectory completeDir;
+    ASSERT_FALSE(analyzeGraph(complete, completeDir, {{"a", {"b"}}, {"b", {}}}));
+    EXPECT_TRUE(complete.missingDependencies().empty());
+}
+
 TEST(DependencyAnalyzerTest, FailedIndirectLookupComesAfterTheDirectListIsInserted) {
     PackageDirectory dir;
     const Graph graph{{"a", {"b"}}, {"b", {}}, {"c", {"missing"}}};
@@ -204,6 +219,21 @@ TEST(DependencyAnalyzerTest, PackageFilesThatCannotBeOpenedCountAsEmpty) {
     EXPECT_FALSE(missing);
     EXPECT_EQ(dependenciesOf(analyzer, "ghost"), Names{});
     EXPECT_EQ(dependenciesOf(analyzer, "half"), Names{"whole"});
+}
+
+// The same lines, on the stream given, and none on standard error.
+TEST(DependencyAnalyzerTest, ScannerLinesGoWhereTheCallerChose) {
+    PackageDirectory dir;
+    dir.write("half.h", "");
+    std::ostringstream lines;
+    DependencyAnalyzer analyzer(lines);
+    testing::internal::CaptureStderr();
+    analyzer.analyze(dir.windowsPath(), {"ghost", "half"}, {"half.h"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(lines.str(), openFailures(3));
+    // A second analysis starts clean but writes to the same stream.
+    analyzer.analyze(dir.windowsPath(), {"ghost"}, {});
+    EXPECT_EQ(lines.str(), openFailures(5));
 }
 
 TEST(DependencyAnalyzerTest, PathsAreDirectoryBackslashAndFileName) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/rootline/PackageDirectory.h"
@@ -77,6 +79,39 @@ TEST(IncludeScannerTest, FileThatCannotBeOpenedSaysSoOnStandardError) {
         scanIncludes(includes, path, "absent");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Package file could not be opened\n") << path;
         EXPECT_EQ(includes, Names{"kept"}) << path;
+    }
+}
+
+TEST(IncludeScannerTest, LineGoesToTheStreamGiven) {
+    PackageDirectory dir;
+    Names includes{"kept"};
+    std::ostringstream lines;
+    testing::internal::CaptureStderr();
+    scanIncludes(includes, dir.windowsPath() + "\\absent.h", "absent", lines);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(lines.str(), "Package file could not be opened\n");
+    EXPECT_EQ(includes, Names{"kept"});
+}
+
+// One file alone: the names scanIncludes finds for it, or the reason it
+// could not be opened, and never a line on standard error.
+TEST(IncludeScannerTest, OneFileGivesItsNamesOrWhyItDidNotOpen) {
+    PackageDirectory dir;
+    dir.write("self.h", "#include \"b.h\"\n#include \"self.h\"\n#include <a.h>\n#include \"b.h\"\n");
+    struct Expected {
+        std::string file;
+        Names names;
+        std::error_code error;
+    };
+    for (const Expected& expected :
+         {Expected{"\\self.h", {"b", "a"}, {}},
+          Expected{"\\absent.h", {}, std::make_error_code(std::errc::no_such_file_or_directory)},
+          Expected{"", {}, std::make_error_code(std::errc::is_a_directory)}}) {
+        testing::internal::CaptureStderr();
+        const FileIncludes found = scanFileIncludes(dir.windowsPath() + expected.file, "self");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << expected.file;
+        EXPECT_EQ(found.names, expected.names) << expected.file;
+        EXPECT_EQ(found.openError, expected.error) << expected.file << ": " << found.openError.message();
     }
 }
 

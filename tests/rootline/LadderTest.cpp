@@ -8,15 +8,18 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rootline/DependencyAnalyzer.h"
+#include "rootline/DependencyClosure.h"
 #include "tests/rootline/PackageDirectory.h"
 #include "tests/support/CaseName.h"
 
 namespace {
 
 using analyzertest::Graph;
+using analyzertest::Package;
 using analyzertest::PackageDirectory;
 using Names = std::vector<std::string>;
 
@@ -105,6 +108,48 @@ TEST_F(LadderTest, DistinctAndDirectListsOfTheTop) {
     Names direct{"earlier"};
     analyzer.collectDirectDependencies("b0", direct);
     EXPECT_EQ(direct, (Names{"earlier", "a1", "b1"}));
+}
+
+// The direct lists of a ladder, without files.
+DependencyMap ladderLists(int layers) {
+    DependencyMap lists;
+    for (const Package& package : ladder(layers))
+        lists.emplace(package.name, package.dependencies);
+    return lists;
+}
+
+// A package with k layers below it has a list of 2^(k+1) - 2 names, its
+// direct list of two among them. At 64 layers a0's list is the longest a
+// 64-bit count holds; one layer more and its length is given as saturated,
+// never wrapped round to a small number.
+TEST(LadderLengthTest, SaturatesWhereACountNoLongerHoldsIt) {
+    const DependencyClosure fits(ladderLists(64));
+    EXPECT_EQ(fits.indirectLength("a0"), SIZE_MAX - 3);
+    EXPECT_EQ(fits.indirectLength("a60"), (std::size_t{1} << 4) - 4);
+    const DependencyClosure beyond(ladderLists(65));
+    EXPECT_EQ(beyond.indirectLength("a0"), DependencyClosure::kSaturated);
+    EXPECT_EQ(beyond.indirectLength("a1"), SIZE_MAX - 3);
+    EXPECT_EQ(DependencyClosure::addLengths(SIZE_MAX - 3, 2), SIZE_MAX - 1);
+    EXPECT_EQ(DependencyClosure::addLengths(SIZE_MAX - 1, 2), DependencyClosure::kSaturated);
+    EXPECT_EQ(DependencyClosure::addLengths(DependencyClosure::kSaturated, 0), DependencyClosure::kSaturated);
+}
+
+// The refusal gives the length as a figure while it fits, and says "more
+// than" the largest figure once it does not.
+TEST(LadderLengthTest, RefusalStatesTheLength) {
+    for (const auto& [layers, refusal] :
+         {std::pair<int, std::string>{64,
+                                      "the dependency list of package \"a0\" would hold 18446744073709551614 names, "
+                                      "more than the 268435456 a list may hold"},
+          {65,
+           "the dependency list of package \"a0\" would hold more than 18446744073709551614 names, more than the "
+           "268435456 a list may hold"}}) {
+        PackageDirectory dir;
+        DependencyAnalyzer analyzer;
+        ASSERT_FALSE(analyzeGraph(analyzer, dir, ladder(layers)));
+        Names dependencies;
+        EXPECT_EQ(lengthError(analyzer, "a0", dependencies), refusal) << layers << " layers";
+    }
 }
 
 struct LimitCase {

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/analyze/DirectoryListing.h"
+#include "tools/analyze/IncludeGraph.h"
+#include "tools/analyze/SourceTree.h"
 
 namespace analyze {
-
-// What a name of the analysis stands for: a package (name.h and name.cpp), a
-// header package (only one of the two files, its includes read like a
-// package's) or an external name (no file of the directory: a leaf).
-enum class NameKind { package, header, external };
-
-const char* kindName(NameKind kind);
 
 // What the front end hands the analyzer.
 struct AnalysisInput {
@@ -21,20 +16,21 @@ struct AnalysisInput {
     // In the order of the analysis, which is the order of the roots.
     Names packageNames;
     Names directoryFiles;
-    std::map<std::string, NameKind> kinds;
-    // The files of header packages and external names that are not there:
-    // the analyzer's include scanner says for each that it could not open it.
-    std::size_t absentFiles = 0;
+    // What each name stands for: a package (name.h and name.cpp), a header
+    // package (only one of the two files, its includes read like a
+    // package's) or an external name (no file of the directory: a leaf).
+    std::map<std::string, NodeKind> kinds;
+    // The files the analysis should read and could not (by name in the
+    // directory), in byte order.
+    std::vector<UnreadableFile> unreadable;
 };
 
-// The packages as they are: `packages` (named by the user, or else those of
-// the listing) and the listed `files`.
-AnalysisInput plainInput(const std::string& directory, const Names& packages, const Names& files);
-
-// `packages` and every name reached from them by includes. With no packages
-// named, the packages and the header-only files of the listing are the
-// start. The header packages' and external names' headers join the file
-// list, so that every included name resolves.
-AnalysisInput externalInput(const std::string& directory, const Names& packages, const Names& files);
+// `packages` (named by the user, or else every package of the listed
+// `files`) and every name reached from them by includes: with `external`,
+// every included name, the header packages' and external names' headers
+// joining the file list so that every name resolves; without, the packages
+// of the listing alone, so that any other included name is missing. The
+// named packages come first, in their order, then the others in byte order.
+AnalysisInput discoverInput(const std::string& directory, const Names& packages, const Names& files, bool external);
 
 }  // namespace analyze

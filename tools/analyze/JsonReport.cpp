@@ -1,12 +1,15 @@
 #include "tools/analyze/JsonReport.h"
 
+#include <algorithm>
 #include <iostream>
-#include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "tools/Utf8.h"
-#include "tools/analyze/CycleGroups.h"
-#include "tools/analyze/DependencyLists.h"
 #include "tools/analyze/ExitStatus.h"
+#include "tools/analyze/GraphAlgorithms.h"
 
 namespace analyze {
 
@@ -16,6 +19,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
+// Raised when a member changes meaning or goes; new members keep it.
+constexpr int kSchemaVersion = 1;
 
 Json textOf(const std::string& bytes) {
     return utf8::valid(bytes);
@@ -28,79 +33,183 @@ Json arrayOf(const Names& names) {
     return array;
 }
 
-// `value` as the library writes it, indented to stand `depth` levels deep.
-// Strings hold no line feed (they are escaped), so every line feed starts a
-// line of the value's own layout.
-std::string dumpAt(const Json& value, int depth) {
-    const std::string text = value.dump(kIndent, ' ', true);
-    const std::string indent(static_cast<std::size_t>(depth * kIndent), ' ');
-    std::string indented;
-    indented.reserve(text.size());
-    for (const char c : text) {
-        indented += c;
-        if (c == '\n')
-            indented += indent;
-    }
-    return indented;
+// An object of a large array, its members in order: a text, a count, a flag
+// or a list of texts. Written straight to text, it needs no library value.
+using Field = std::variant<std::string_view, std::size_t, bool, Names>;
+using Element = std::vector<std::pair<const char*, Field>>;
+
+Json valueOf(const Field& field) {
+    if (const auto* text = std::get_if<std::string_view>(&field))
+        return textOf(std::string(*text));
+    if (const auto* count = std::get_if<std::size_t>(&field))
+        return *count;
+    if (const auto* flag = std::get_if<bool>(&field))
+        return *flag;
+    return arrayOf(std::get<Names>(field));
 }
 
-// The top-level object, written member by member with the same layout the
-// library gives a whole document, so that the large arrays are written
-// element by element and never held whole.
-class DocumentWriter {
+// Where the members of a top-level object go, one by one, the elements of
+// its arrays too.
+class JsonSink {
 public:
-    explicit DocumentWriter(std::ostream& out) : out_(out) { out_ << '{'; }
+    virtual ~JsonSink() = default;
+    virtual void member(const std::string& key, Json value) = 0;
+    virtual void startArray(const std::string& key) = 0;
+    virtual void element(Json value) = 0;
+    virtual void element(const Element& object) = 0;
+    virtual void endArray() = 0;
+};
 
-    void member(const std::string& key, const Json& value) {
-        startMember(key);
-        out_ << dumpAt(value, 1);
+// Writes the object with the same layout the library gives a whole document:
+// each value through the library's own serializer, started at the depth where
+// it stands, so that its lines carry the document's indent.
+class DocumentWriter : public JsonSink {
+public:
+    explicit DocumentWriter(std::ostream& out)
+        : out_(out), serializer_(nlohmann::detail::output_adapter<char>(text_), ' ') {
+        out_ << '{';
     }
 
-    void startArray(const std::string& key) {
+    void member(const std::string& key, Json value) override {
+        startMember(key);
+        write(value, 1);
+    }
+
+    void startArray(const std::string& key) override {
         startMember(key);
         out_ << '[';
         elements_ = 0;
     }
 
-    void element(const Json& value) { out_ << (elements_++ == 0 ? "\n" : ",\n") << indent(2) << dumpAt(value, 2); }
+    void element(Json value) override {
+        out_ << (elements_++ == 0 ? "\n" : ",\n") << indent(2);
+        write(value, 2);
+    }
 
-    void endArray() { out_ << (elements_ == 0 ? "]" : "\n" + indent(1) + "]"); }
+    void element(const Element& object) override {
+        text_.assign(elements_++ == 0 ? "\n" : ",\n").append(indent(2)).append("{");
+        const char* separator = "\n";
+        for (const auto& [key, field] : object) {
+            text_.append(separator).append(indent(3)).append("\"").append(key).append("\": ");
+            appendField(field);
+            separator = ",\n";
+        }
+        if (object.empty())
+            text_.append("}");
+        else
+            text_.append("\n").append(indent(2)).append("}");
+        out_ << text_;
+    }
+
+    void endArray() override {
+        if (elements_ != 0)
+            out_ << '\n' << indent(1);
+        out_ << ']';
+    }
 
     void end() { out_ << (members_ == 0 ? "}" : "\n}") << '\n'; }
 
 private:
-    static std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth * kIndent), ' '); }
+    // The blanks before a line `depth` levels deep (four at most).
+    static std::string_view indent(int depth) {
+        static constexpr std::string_view kBlanks = "        ";
+        return kBlanks.substr(0, static_cast<std::size_t>(depth) * kIndent);
+    }
 
     void startMember(const std::string& key) {
         out_ << (members_++ == 0 ? "\n" : ",\n") << indent(1) << Json(key).dump() << ": ";
     }
 
+    // A member of an element, which stands three levels deep.
+    void appendField(const Field& field) {
+        if (const auto* text = std::get_if<std::string_view>(&field))
+            appendText(*text);
+        else if (const auto* count = std::get_if<std::size_t>(&field))
+            text_.append(std::to_string(*count));
+        else if (const auto* flag = std::get_if<bool>(&field))
+            text_.append(*flag ? "true" : "false");
+        else if (const Names& names = std::get<Names>(field); names.empty())
+            text_.append("[]");
+        else {
+            text_.append("[");
+            const char* separator = "\n";
+            for (const std::string& name : names) {
+                text_.append(separator).append(indent(4));
+                appendText(name);
+                separator = ",\n";
+            }
+            text_.append("\n").append(indent(3)).append("]");
+        }
+    }
+
+    // Printable ASCII without quote or backslash as it is, anything else as
+    // the library escapes it.
+    void appendText(std::string_view text) {
+        const bool plain =
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
+        if (plain)
+            text_.append("\"").append(text).append("\"");
+        else
+            text_.append(Json(utf8::valid(text)).dump(-1, ' ', true));
+    }
+
+    void write(const Json& value, int depth) {
+        text_.clear();
+        serializer_.dump(value, true, true, kIndent, static_cast<unsigned>(depth * kIndent));
+        out_ << text_;
+    }
+
     std::ostream& out_;
+    std::string text_;
+    nlohmann::detail::serializer<Json> serializer_;
     int members_ = 0;
     int elements_ = 0;
 };
 
-Json packageObject(const std::string& name, NameKind kind, const DependencyLists& lists) {
-    const PackageLists& listsOfPackage = lists.of(name);
+// Builds the object as one value.
+class DocumentBuilder : public JsonSink {
+public:
+    void member(const std::string& key, Json value) override { document_[key] = std::move(value); }
+    void startArray(const std::string& key) override {
+        document_[key] = Json::array();
+        open_ = key;
+    }
+    void element(Json value) override { document_[open_].push_back(std::move(value)); }
+    void element(const Element& object) override {
+        Json value = Json::object();
+        for (const auto& [key, field] : object)
+            value[key] = valueOf(field);
+        element(std::move(value));
+    }
+    void endArray() override {}
+
+    Json take() { return std::move(document_); }
+
+private:
+    Json document_ = Json::object();
+    std::string open_;
+};
+
+Json packageObject(const IncludeGraph& graph, NodeId node) {
     Json package = Json::object();
-    package["name"] = textOf(name);
-    package["kind"] = kindName(kind);
-    package["direct"] = arrayOf(listsOfPackage.direct);
-    package["dependencies"] = arrayOf(listsOfPackage.dependencies);
-    package["dependents"] = arrayOf(lists.dependentsOf(name));
+    package["name"] = textOf(graph.name(node));
+    package["kind"] = kindName(graph.kind(node));
+    package["direct"] = arrayOf(graph.namesOf(graph.dependencies(node)));
+    package["dependencies"] = arrayOf(graph.namesOf(reachableFrom(graph, node)));
+    package["dependents"] = arrayOf(graph.namesOf(reaching(graph, {node})));
     return package;
 }
 
-void writePackages(DocumentWriter& writer, const Analysis& analysis) {
-    writer.startArray("packages");
+void writePackages(JsonSink& sink, const Analysis& analysis) {
+    sink.startArray("packages");
     if (analysis.isComplete()) {
-        const DependencyLists lists(analysis);
-        for (const auto& entry : analysis.input().kinds) {
-            if (entry.second != NameKind::external)
-                writer.element(packageObject(entry.first, entry.second, lists));
+        const IncludeGraph& graph = analysis.graph();
+        for (NodeId node = 0; node < graph.size(); ++node) {
+            if (graph.kind(node) != NodeKind::external)
+                sink.element(packageObject(graph, node));
         }
     }
-    writer.endArray();
+    sink.endArray();
 }
 
 Json missingOf(const Analysis& analysis) {
@@ -110,37 +219,153 @@ Json missingOf(const Analysis& analysis) {
     return missing;
 }
 
-Json cyclesOf(const Analysis& analysis) {
-    Json cycles = Json::array();
-    if (!analysis.isComplete())
-        return cycles;
-    for (const CycleGroup& group : cycleGroupsOf(analysis)) {
-        Json cycle = Json::object();
-        cycle["packages"] = arrayOf(group.packages);
-        cycle["shortestCycle"] = arrayOf(group.shortestCycle);
-        cycles.push_back(std::move(cycle));
+Json cyclesOf(const std::vector<IncludeCycle>& cycles, const char* membersKey) {
+    Json array = Json::array();
+    for (const IncludeCycle& cycle : cycles) {
+        Names shortest{cycle.shortestCycle.front().from};
+        for (const Include& step : cycle.shortestCycle)
+            shortest.push_back(step.to);
+        Json object = Json::object();
+        object[membersKey] = arrayOf(cycle.nodes);
+        object["shortestCycle"] = arrayOf(shortest);
+        array.push_back(std::move(object));
     }
-    return cycles;
+    return array;
+}
+
+Element nodeObject(const IncludeGraph& graph, NodeId node, const Levels& levels, const ReachCounts& counts,
+                   bool closure) {
+    Element object{{"name", std::string_view(graph.name(node))},
+                   {"kind", std::string_view(kindName(graph.kind(node)))},
+                   {"files", graph.files(node)},
+                   {"level", levels.level[node]},
+                   {"inCycle", static_cast<bool>(levels.inCycle[node])},
+                   {"direct", graph.namesOf(graph.dependencies(node))},
+                   {"includedBy", graph.namesOf(graph.dependents(node))},
+                   {"dependencyCount", counts.dependencies[node]},
+                   {"dependentCount", counts.dependents[node]}};
+    if (closure) {
+        object.emplace_back("dependencies", graph.namesOf(reachableFrom(graph, node)));
+        object.emplace_back("dependents", graph.namesOf(reaching(graph, {node})));
+    }
+    return object;
+}
+
+Json stepObject(const Include& step) {
+    Json object = Json::object();
+    object["from"] = textOf(step.from);
+    object["to"] = textOf(step.to);
+    object["file"] = textOf(step.site.file);
+    object["line"] = step.site.line;
+    return object;
+}
+
+Json includesOf(const std::vector<UnfollowedInclude>& includes) {
+    Json array = Json::array();
+    for (const UnfollowedInclude& include : includes) {
+        Json object = Json::object();
+        object["file"] = textOf(include.file);
+        object["line"] = include.line;
+        object["include"] = textOf(include.include);
+        array.push_back(std::move(object));
+    }
+    return array;
+}
+
+void writeGraphMembers(JsonSink& sink, const GraphDocument& document) {
+    const IncludeGraph& graph = *document.graph;
+    sink.member("schemaVersion", kSchemaVersion);
+    sink.member("root", textOf(document.root));
+    sink.member("granularity", document.granularity);
+    const Levels levels = levelize(graph);
+    const ReachCounts counts = reachCounts(graph);
+    sink.startArray("nodes");
+    for (NodeId node = 0; node < graph.size(); ++node)
+        sink.element(nodeObject(graph, node, levels, counts, document.closure));
+    sink.endArray();
+    sink.startArray("edges");
+    for (const IncludeGraph::Edge& edge : graph.edges()) {
+        sink.element(Element{{"from", std::string_view(graph.name(edge.from))},
+                             {"to", std::string_view(graph.name(edge.to))},
+                             {"file", std::string_view(edge.site.file)},
+                             {"line", edge.site.line},
+                             {"conditional", edge.site.conditional}});
+    }
+    sink.endArray();
+    sink.member("missing", includesOf(document.missing));
+    sink.member("unresolved", includesOf(document.unresolved));
+    sink.member("cycles", cyclesOf(findCycles(graph), "nodes"));
+    Json violations = Json::array();
+    for (const Violation& violation : document.violations) {
+        Json chain = Json::array();
+        for (const Include& step : violation.chain)
+            chain.push_back(stepObject(step));
+        Json object = Json::object();
+        object["rule"] = textOf(violation.rule);
+        object["chain"] = std::move(chain);
+        violations.push_back(std::move(object));
+    }
+    sink.member("violations", std::move(violations));
 }
 
 }  // namespace
 
 int printJson(Analysis& analysis) {
     DocumentWriter writer(std::cout);
+    writer.member("schemaVersion", kSchemaVersion);
     writer.member("directory", textOf(analysis.input().directory));
     writePackages(writer, analysis);
     writer.member("missing", missingOf(analysis));
-    writer.member("external", arrayOf(analysis.namesOfKind(NameKind::external)));
+    writer.member("external", arrayOf(analysis.namesOfKind(NodeKind::external)));
     Names roots;
     Names cycleRoots;
     if (analysis.isComplete())
         analysis.analyzer().findRoots(roots, cycleRoots);
     writer.member("roots", arrayOf(roots));
     writer.member("cycleRoots", arrayOf(cycleRoots));
-    writer.member("cycles", cyclesOf(analysis));
+    writer.member("cycles", analysis.isComplete() ? cyclesOf(findCycles(analysis.graph()), "packages") : Json::array());
     writer.end();
     std::cout.flush();
     return analysis.isComplete() ? kNothingMissing : kSomethingMissing;
+}
+
+GraphDocument treeDocument(const TreeAnalysis& analysis, std::vector<Violation> violations, bool closure) {
+    static const char* const kGranularityNames[] = {"file", "component", "directory"};
+    GraphDocument document;
+    document.root = analysis.root;
+    document.granularity = kGranularityNames[static_cast<int>(analysis.granularity)];
+    document.graph = &analysis.graph;
+    document.missing = analysis.missing;
+    document.unresolved = analysis.unresolved;
+    document.violations = std::move(violations);
+    document.closure = closure;
+    return document;
+}
+
+// The analyzer knows which package misses a name, not which of its files.
+GraphDocument directoryDocument(const Analysis& analysis) {
+    GraphDocument document;
+    document.root = analysis.input().directory;
+    document.granularity = "package";
+    document.graph = &analysis.graph();
+    for (const auto& [package, names] : analysis.missing()) {
+        for (const std::string& name : names)
+            document.missing.push_back({package, 0, name, false});
+    }
+    return document;
+}
+
+void writeGraphJson(std::ostream& out, const GraphDocument& document) {
+    DocumentWriter writer(out);
+    writeGraphMembers(writer, document);
+    writer.end();
+    out.flush();
+}
+
+nlohmann::json graphJson(const GraphDocument& document) {
+    DocumentBuilder builder;
+    writeGraphMembers(builder, document);
+    return nlohmann::json(builder.take());
 }
 
 }  // namespace analyze

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <memory>
 #include <utility>
 
+#include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/analyze/ExitStatus.h"
 
@@ -13,10 +16,16 @@ namespace analyze {
 namespace {
 
 const char* const kDescription =
-    "Analyzes the include dependencies of the packages in DIRECTORY: the PACKAGEs given, or else every name "
-    "whose .h and .cpp files are both there. Prints the missing-dependency report when a package includes "
-    "something that is not found; otherwise the root packages, the cycle roots and, for each package, its "
-    "direct dependencies and all its dependencies (distinct names in byte order), one name a line, indented.";
+    "Analyzes the include dependencies of the packages in DIRECTORY (every name whose .h and .cpp files are "
+    "both there): the PACKAGEs given and every package they reach, or else all of them. Prints the analyzer's "
+    "missing-dependency report when a package includes something that is not found; otherwise the analyzer's "
+    "root packages and cycle roots and, for each package, its direct dependencies and all its dependencies "
+    "(every name it reaches over direct includes, itself when it lies on a cycle; distinct names in byte "
+    "order), one name a line, indented.\n"
+    "\n"
+    "With --tree ROOT instead: the include graph of every C and C++ file under ROOT, each include resolved as "
+    "a compiler resolves it (the including file's folder, then --iquote, -I and --isystem folders, or those "
+    "of a compile database), shown per file, component (the files of one stem in one folder) or directory.";
 
 const char* const kFooter =
     "With --external, a header of DIRECTORY without a .cpp file (also one reached through a path in the "
@@ -26,56 +35,190 @@ const char* const kFooter =
     "JSON strings are ASCII: other characters are written as \\u escapes, and a byte that is not part of "
     "valid UTF-8 as \\u00XX of its value.\n"
     "\n"
+    "At most one of --repeats, --cycles, --why, --dependents-of, --levels, --affected-by and --format may be given.\n"
+    "\n"
     "Exit status: 0 when nothing is missing (with --why: a chain was found), 1 when something is missing (the "
     "report is printed; with --why also: there is no chain), 2 when the arguments are wrong, the directory "
     "cannot be read, a PACKAGE has no files, a name asked about is not in the analysis, or a list is too long "
-    "to build (--repeats).";
+    "to build (--repeats).\n"
+    "With --tree: 0 when the analysis is complete (missing includes are reported, not failed); 1 when a gate "
+    "fails (a rule, --fail-on-cycles, --fail-on-missing), --why finds no chain, or a file could not be read; "
+    "2 for bad input (ROOT, a compile database, a rules file, a name asked about, the command line).";
 
 // The texts that options give, taken apart once parsing is done.
 struct OptionTexts {
     std::string format = "text";
+    std::string granularity = "component";
     std::string dependentsOf;
+    std::string tree;
+    std::string rules;
+    std::string compileCommands;
+    std::string focus;
+    CLI::Option* focusOption = nullptr;
+    CLI::Option* depthOption = nullptr;
     // A pair, so that exactly two names follow and the rest stay positional.
     std::pair<std::string, std::string> why;
     CLI::Option* whyOption = nullptr;
     CLI::Option* dependentsOption = nullptr;
+    CLI::Option* maxListLengthOption = nullptr;
+    CLI::Option* treeOption = nullptr;
+    CLI::Option* rulesOption = nullptr;
+    CLI::Option* directoryOption = nullptr;
+    // Options of one mode only.
+    std::vector<CLI::Option*> treeOnly;
+    std::vector<CLI::Option*> directoryOnly;
 };
 
-void defineOptions(CLI::App& app, Options& options, OptionTexts& texts) {
-    app.add_flag("--external", options.external,
-                 "Let included names that are not packages join the graph as header packages and external names");
+void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts) {
+    auto* external =
+        app.add_flag("--external", options.external,
+                     "Let included names that are not packages join the graph as header packages and external names");
     auto* repeats = app.add_flag("--repeats", options.repeats,
                                  "Print each dependency list as the analyzer keeps it, one copy per include path");
+    texts.maxListLengthOption =
+        app.add_option("--max-list-length", options.maxListLength,
+                       "With --repeats: leave out a list longer than N names (default, and most: " +
+                           std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
+            ->check(commandline::numberFrom(
+                0, true, static_cast<double>(DependencyAnalyzer::kMaxListLength),
+                "a whole number from 0 to " + std::to_string(DependencyAnalyzer::kMaxListLength)))
+            ->type_name("N");
+    texts.directoryOption = app.add_option("DIRECTORY", options.directory, "The directory of the packages");
+    auto* packages =
+        app.add_option("PACKAGE", options.packages, "The packages to analyze (default: every package of DIRECTORY)");
+    texts.directoryOnly = {external, repeats, texts.maxListLengthOption, texts.directoryOption, packages};
+}
+
+void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
+    TreeScanOptions& scan = options.scan;
+    texts.treeOption =
+        app.add_option("--tree", texts.tree, "Analyze every C and C++ file under ROOT instead")->type_name("ROOT");
+    texts.treeOnly = {
+        app.add_option("-I,--include-dir", scan.includeDirs, "With --tree: a folder -I names (repeatable)")
+            ->type_name("DIR"),
+        app.add_option("--isystem", scan.systemDirs, "With --tree: a folder -isystem names (repeatable)")
+            ->type_name("DIR"),
+        app.add_option("--iquote", scan.quoteDirs, "With --tree: a folder -iquote names (repeatable)")
+            ->type_name("DIR"),
+        app.add_option("--compile-commands", texts.compileCommands,
+                       "With --tree: the compile_commands.json (or its folder) whose entries give the search folders")
+            ->type_name("FILE|DIR"),
+        app.add_flag("--ignore-case", scan.ignoreCase,
+                     "With --tree: names compare without regard to case, '\\' separates folders, as on Windows"),
+        app.add_option("--granularity", texts.granularity,
+                       "With --tree: the nodes shown are files, components (default) or directories")
+            ->check(commandline::oneOf({"file", "component", "directory"}))
+            ->type_name("file|component|directory"),
+        app.add_option("--affected-by", options.affectedBy,
+                       "With --tree: the nodes that reach any of the PATHs (relative to ROOT or absolute; - reads "
+                       "them from standard input, one a line) and the source files among them")
+            ->type_name("PATH..."),
+        app.add_flag("--closure", options.closure,
+                     "With --tree and --format json: each node's full dependencies and dependents lists"),
+        texts.rulesOption =
+            app.add_option("--rules", texts.rules, "With --tree: judge every include by the rules of FILE")
+                ->type_name("FILE"),
+        app.add_flag("--fail-on-cycles", options.failOnCycles, "With --tree: exit 1 when the graph has a cycle"),
+        app.add_flag("--fail-on-missing", options.failOnMissing,
+                     "With --tree: exit 1 when a quoted include is found nowhere"),
+        app.add_option("--exclude", options.exclude, "With --tree: show the graph without the nodes GLOB matches")
+            ->type_name("GLOB"),
+        texts.focusOption =
+            app.add_option("--focus", texts.focus,
+                           "With --tree: show only NODE and the nodes up to --depth includes from or to it")
+                ->type_name("NODE"),
+        texts.depthOption =
+            app.add_option("--depth", options.depth, "With --focus: how many includes away, either way (default 1)")
+                ->check(commandline::numberFrom(1, true, static_cast<double>(std::numeric_limits<std::size_t>::max()),
+                                                "a whole number of at least 1"))
+                ->type_name("N"),
+        app.add_flag("--reduce", options.reduce,
+                     "With --tree: show the graph without the includes that other chains imply"),
+        app.add_flag("--cluster", options.cluster, "With --tree and --format dot: each folder a cluster"),
+    };
+}
+
+void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     auto* cycles = app.add_flag("--cycles", options.cycles,
-                                "Print each group of mutually dependent packages and one shortest cycle through it");
-    auto* why = app.add_option("--why", texts.why, "Print one shortest include chain from package A to package B")
+                                "Print each group of mutually dependent nodes and one shortest cycle through it");
+    auto* why = app.add_option("--why", texts.why,
+                               "Print one shortest include chain from A to B (from A to A: a shortest cycle through A)")
                     ->type_name("A B");
-    auto* dependents = app.add_option("--dependents-of", texts.dependentsOf,
-                                      "Print the packages that depend on NAME, directly or indirectly")
-                           ->type_name("NAME");
-    auto* formatOption =
-        app.add_option("--format", texts.format, "Print the whole analysis as text, JSON or Graphviz DOT")
-            ->check(CLI::IsMember({"text", "json", "dot"}))
-            ->type_name("text|json|dot");
-    app.add_option("--max-list-length", options.maxListLength,
-                   "With --repeats: leave out a list longer than N names (default, and most: " +
-                       std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
-        ->check(CLI::Range(std::size_t{0}, DependencyAnalyzer::kMaxListLength))
-        ->type_name("N");
-    app.add_option("DIRECTORY", options.directory, "The directory of the packages")->required();
-    app.add_option("PACKAGE", options.packages, "The packages to analyze (default: every package of DIRECTORY)");
-    cycles->excludes(why, dependents);
-    why->excludes(dependents);
-    repeats->excludes(cycles, why, dependents);
-    formatOption->excludes(repeats, cycles, why, dependents);
+    auto* dependents =
+        app.add_option("--dependents-of", texts.dependentsOf, "Print the nodes that reach NAME over includes")
+            ->type_name("NAME");
+    auto* levels = app.add_flag("--levels", options.levels,
+                                "Print each node's level (0 external, 1 includes nothing of the tree, else 1 + the "
+                                "highest level of what it includes) and the graph's CCD, ACD and NCCD");
+    auto* format = app.add_option("--format", texts.format,
+                                  "Print the whole analysis as text, JSON, Graphviz DOT, SARIF 2.1.0 (--tree: the "
+                                  "rule violations and cycles) or one HTML page")
+                       ->check(commandline::oneOf({"text", "json", "dot", "sarif", "html"}))
+                       ->type_name("text|json|dot|sarif|html");
+    auto* affected = app.get_option("--affected-by");
+    auto* repeats = app.get_option("--repeats");
+    cycles->excludes(why, dependents, levels, affected);
+    why->excludes(dependents, levels, affected);
+    dependents->excludes(levels, affected);
+    levels->excludes(affected);
+    repeats->excludes(cycles, why, dependents, levels);
+    format->excludes(repeats, cycles, why, dependents, levels, affected);
     texts.whyOption = why;
     texts.dependentsOption = dependents;
 }
 
-OutputFormat formatNamed(const std::string& name) {
-    static const std::map<std::string, OutputFormat> formats = {
-        {"text", OutputFormat::text}, {"json", OutputFormat::json}, {"dot", OutputFormat::dot}};
-    return formats.at(name);
+// The options column names each option's value alone: the choices and
+// limits are said in the descriptions, and which options exclude which once
+// in the footer.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (option->get_type_size() == 0)
+            return "";
+        const std::string type = option->get_type_name();
+        std::string text = " " + type.substr(0, type.find(':'));
+        if (option->get_expected_max() == CLI::detail::expected_max_vector_size && text.back() != '.')
+            text += " ...";
+        return text;
+    }
+};
+
+template <typename Value>
+Value valueNamed(const std::map<std::string, Value>& values, const std::string& name) {
+    return values.at(name);
+}
+
+// A line on standard error and the status for a command line that is wrong.
+ParsedCommandLine refused(const std::string& cause) {
+    std::cerr << commandline::argumentErrorLine("analyze", cause) << '\n';
+    return {std::nullopt, kBadRequest};
+}
+
+// What CLI11 cannot say: which options belong to which mode.
+std::optional<std::string> modeMismatch(const Options& options, const OptionTexts& texts) {
+    if (options.tree) {
+        for (const CLI::Option* option : texts.directoryOnly) {
+            if (option->count() != 0)
+                return option == texts.directoryOption ? std::string("DIRECTORY and --tree cannot be given together")
+                                                       : option->get_name() + " is for one DIRECTORY, not --tree";
+        }
+        if (texts.depthOption->count() != 0 && texts.focusOption->count() == 0)
+            return std::string("--depth needs --focus");
+        return std::nullopt;
+    }
+    if (texts.directoryOption->count() == 0)
+        return std::string("no DIRECTORY given (nor --tree ROOT)");
+    for (const CLI::Option* option : texts.treeOnly) {
+        if (option->count() != 0)
+            return option->get_name() + " needs --tree";
+    }
+    if (options.format == OutputFormat::sarif)
+        return std::string("--format sarif needs --tree");
+    // Only the repeat-keeping lists are ever too long; a limit without them
+    // would be silently ignored.
+    if (texts.maxListLengthOption->count() != 0 && !options.repeats)
+        return std::string("--max-list-length needs --repeats");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -84,24 +227,44 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(kDescription, "analyze");
     takeDashOptionsOnly(app);
     app.footer(kFooter);
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(28);
     Options options;
     OptionTexts texts;
-    defineOptions(app, options, texts);
+    defineDirectoryOptions(app, options, texts);
+    defineTreeOptions(app, options, texts);
+    defineQuestions(app, options, texts);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        std::cout << commandline::wrapped(app.help());
         return {std::nullopt, kNothingMissing};
     } catch (const CLI::ParseError& error) {
-        std::cerr << "analyze: " << error.what() << "\nRun with --help for more information.\n";
-        return {std::nullopt, kBadRequest};
+        return refused(commandline::sentenceOf(error));
     }
-    options.format = formatNamed(texts.format);
+    options.tree = texts.treeOption->count() != 0;
+    options.scan.root = texts.tree;
+    if (!texts.compileCommands.empty())
+        options.scan.compileCommands = texts.compileCommands;
+    options.format = valueNamed<OutputFormat>({{"text", OutputFormat::text},
+                                               {"json", OutputFormat::json},
+                                               {"dot", OutputFormat::dot},
+                                               {"sarif", OutputFormat::sarif},
+                                               {"html", OutputFormat::html}},
+                                              texts.format);
+    options.granularity = valueNamed<Granularity>(
+        {{"file", Granularity::file}, {"component", Granularity::component}, {"directory", Granularity::directory}},
+        texts.granularity);
+    if (const std::optional<std::string> cause = modeMismatch(options, texts))
+        return refused(*cause);
     if (texts.whyOption->count() != 0)
         options.why = {texts.why.first, texts.why.second};
     if (texts.dependentsOption->count() != 0)
         options.dependentsOf = texts.dependentsOf;
+    if (texts.rulesOption->count() != 0)
+        options.rules = texts.rules;
+    if (texts.focusOption->count() != 0)
+        options.focus = texts.focus;
     return {options, kNothingMissing};
 }
 

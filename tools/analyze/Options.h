@@ -6,24 +6,51 @@
 #include <vector>
 
 #include "rootline/DependencyAnalyzer.h"
+#include "tools/analyze/IncludeGraph.h"
+#include "tools/analyze/TreeScan.h"
 
 namespace analyze {
 
-enum class OutputFormat { text, json, dot };
+enum class OutputFormat { text, json, dot, sarif, html };
 
-// What the command line asks for.
+// What the command line asks for: the one-directory mode (a DIRECTORY) or
+// the tree mode (--tree ROOT), and of either the questions and the format.
 struct Options {
+    // The one-directory mode.
     std::string directory;
     std::vector<std::string> packages;
     bool external = false;
     bool repeats = false;
+    // The longest repeat-keeping list to build.
+    std::size_t maxListLength = DependencyAnalyzer::kMaxListLength;
+
+    // The tree mode: set when --tree was given; `scan.root` is its ROOT.
+    bool tree = false;
+    TreeScanOptions scan;
+    Granularity granularity = Granularity::component;
+    // Paths, or the one path "-" for standard input's lines.
+    std::vector<std::string> affectedBy;
+    bool closure = false;
+    std::optional<std::string> rules;
+    bool failOnCycles = false;
+    bool failOnMissing = false;
+    // The view of the graph shown: without the nodes matching `exclude`,
+    // the neighbourhood of `focus` up to `depth` includes away, without the
+    // includes that others imply (`reduce`); the picture clustered by
+    // folders.
+    std::vector<std::string> exclude;
+    std::optional<std::string> focus;
+    std::size_t depth = 1;
+    bool reduce = false;
+    bool cluster = false;
+
+    // The questions, of either mode.
     bool cycles = false;
     // Empty, or the two names of --why.
     std::vector<std::string> why;
     std::optional<std::string> dependentsOf;
+    bool levels = false;
     OutputFormat format = OutputFormat::text;
-    // The longest repeat-keeping list to build.
-    std::size_t maxListLength = DependencyAnalyzer::kMaxListLength;
 };
 
 // The options, or the exit status when the program is done already: after

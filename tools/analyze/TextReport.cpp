@@ -1,11 +1,12 @@
 #include "tools/analyze/TextReport.h"
 
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
-#include "tools/analyze/DependencyLists.h"
 #include "tools/analyze/ExitStatus.h"
-#include "tools/analyze/MissingReport.h"
+#include "tools/analyze/GraphAlgorithms.h"
+#include "tools/analyze/Questions.h"
 
 namespace analyze {
 
@@ -15,30 +16,41 @@ void printRoots(DependencyAnalyzer& analyzer) {
     Names roots;
     Names cycleRoots;
     analyzer.findRoots(roots, cycleRoots);
-    printList("roots", roots);
-    printList("cycle roots", cycleRoots);
+    printList(std::cout, "roots", roots);
+    printList(std::cout, "cycle roots", cycleRoots);
+}
+
+void printIncludes(std::ostream& out, const char* heading, const std::vector<UnfollowedInclude>& includes) {
+    out << heading << ": " << includes.size() << '\n';
+    for (const UnfollowedInclude& include : includes)
+        out << "  " << include.file << ':' << include.line << ": " << include.include
+            << (include.namesFolder ? " (a folder)" : "") << '\n';
+}
+
+std::size_t externalCount(const IncludeGraph& graph) {
+    std::size_t count = 0;
+    for (NodeId node = 0; node < graph.size(); ++node)
+        count += graph.kind(node) == NodeKind::external ? 1U : 0U;
+    return count;
 }
 
 }  // namespace
 
-void printList(const std::string& heading, const Names& names) {
-    std::cout << heading << ":\n";
-    for (const std::string& name : names)
-        std::cout << "  " << name << '\n';
-}
-
+// The analyzer writes its report to a stream that reads and writes.
 int printMissingReport(Analysis& analysis) {
-    std::cout << missingReportOf(analysis.analyzer());
+    std::stringstream report;
+    analysis.analyzer().reportMissingDependencies(&report);
+    std::cout << report.str();
     return kSomethingMissing;
 }
 
 int printDistinctLists(Analysis& analysis) {
     printRoots(analysis.analyzer());
-    const DependencyLists lists(analysis);
+    const IncludeGraph& graph = analysis.graph();
     for (const std::string& package : analysis.packagesWithFiles()) {
-        const PackageLists& listsOfPackage = lists.of(package);
-        printList("direct dependencies of " + package, listsOfPackage.direct);
-        printList("dependencies of " + package, listsOfPackage.dependencies);
+        const NodeId node = *graph.find(package);
+        printList(std::cout, "direct dependencies of " + package, graph.namesOf(graph.dependencies(node)));
+        printList(std::cout, "dependencies of " + package, graph.namesOf(reachableFrom(graph, node)));
     }
     return kNothingMissing;
 }
@@ -57,9 +69,25 @@ int printRepeatKeepingLists(Analysis& analysis) {
             status = kBadRequest;
             continue;
         }
-        printList("dependencies of " + package, dependencies);
+        printList(std::cout, "dependencies of " + package, dependencies);
     }
     return status;
+}
+
+void printTreeSummary(std::ostream& out, const TreeAnalysis& analysis) {
+    const IncludeGraph& graph = analysis.graph;
+    out << "root: " << analysis.root << '\n'
+        << "files: " << analysis.fileGraph.size() - externalCount(analysis.fileGraph) << '\n'
+        << "nodes: " << graph.size() << " (" << externalCount(graph) << " external)\n"
+        << "includes: " << graph.edges().size() << '\n'
+        << "cycles: " << stronglyConnectedComponents(graph).size() << '\n';
+    printIncludes(out, "missing includes", analysis.missing);
+    printIncludes(out, "unresolved includes", analysis.unresolved);
+}
+
+void printViolations(std::ostream& out, const std::vector<Violation>& violations) {
+    for (const Violation& violation : violations)
+        printChain(out, violation.rule, violation.chain, ChainStyle::sites);
 }
 
 }  // namespace analyze

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <iosfwd>
+#include <vector>
+
 #include "tools/analyze/Analysis.h"
+#include "tools/analyze/Rules.h"
+#include "tools/analyze/TreeAnalysis.h"
 
 namespace analyze {
 
-// The answers in text, one name a line, indented below a heading. Each
-// returns the exit status.
+// The answers in text when no question is asked. Each returns the exit
+// status.
 
 // The missing-dependency report as the analyzer writes it.
 int printMissingReport(Analysis& analysis);
@@ -18,6 +23,11 @@ int printDistinctLists(Analysis& analysis);
 // it; a list too long to build is left out with a line on standard error.
 int printRepeatKeepingLists(Analysis& analysis);
 
-void printList(const std::string& heading, const Names& names);
+// What a tree holds: its root, its counts, and every missing and unresolved
+// include at its directive.
+void printTreeSummary(std::ostream& out, const TreeAnalysis& analysis);
+
+// Each violation with the rule it breaks and the include chain that makes it.
+void printViolations(std::ostream& out, const std::vector<Violation>& violations);
 
 }  // namespace analyze

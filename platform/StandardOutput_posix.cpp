@@ -1,0 +1,7 @@
+#include "platform/StandardOutput.h"
+
+namespace platform {
+
+void useBinaryStandardOutput() {}
+
+}  // namespace platform

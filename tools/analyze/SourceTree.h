@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace analyze {
+
+// A file or folder that could not be read, with the system's reason.
+struct UnreadableFile {
+    std::string path;
+    std::string reason;
+};
+
+// Every regular file under a folder. A directory symlink is followed once:
+// a second way into a folder already walked (the root too) is kept as an
+// alias, and a link to one of the root's ancestors is not followed.
+struct SourceTree {
+    // Absolute and in normal form.
+    std::filesystem::path root;
+    // Relative to root with '/', sorted byte-wise.
+    std::vector<std::string> files;
+    // Directory symlinks that lead to a folder walked already: the link's
+    // path and the folder's path, both relative to root.
+    std::vector<std::pair<std::string, std::string>> aliases;
+    // Folders below root that could not be listed.
+    std::vector<UnreadableFile> unreadable;
+};
+
+// Walks `root`; throws BadInput when it is missing, not a folder or cannot
+// be listed.
+SourceTree walkSourceTree(const std::string& root);
+
+// Whether `name` ends as a C or C++ file does (.h .hh .hpp .hxx .h++ .inl
+// .ipp .c .cc .cpp .cxx .c++).
+bool isSourceFileName(std::string_view name);
+
+// `path` in normal form, without a separator at its end.
+std::filesystem::path normalPath(const std::filesystem::path& path);
+
+// A path as UTF-8 bytes with '/' (on Linux, the bytes of the name as they
+// are), and back.
+std::string pathText(const std::filesystem::path& path);
+std::filesystem::path textPath(const std::string& text);
+
+}  // namespace analyze
