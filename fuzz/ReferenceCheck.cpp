@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/Require.h"
 #include "tests/support/ReferenceTokenizer.h"
@@ -43,6 +45,34 @@ void requireSameCount(const std::string& source, bool sourceIsFile, const Tokeni
     require(counter.countTokens() == 0, "nothing is left to count after counting");
 }
 
+// A token as nextToken gave it, with the counters after it.
+struct TakenToken {
+    std::string text;
+    std::int32_t lineCount = 0;
+    std::int32_t braceLevel = 0;
+};
+
+// Taking the tokens in batches gives the same tokens, with the counters
+// where nextToken leaves them after the last one of each batch.
+void requireSameBatches(const std::string& source, bool sourceIsFile, const TokenizerSettings& settings,
+                        const std::vector<TakenToken>& taken) {
+    constexpr std::size_t kCapacity = 40;
+    Tokenizer batcher(source, sourceIsFile);
+    settings.applyTo(batcher);
+    std::string_view views[kCapacity];
+    std::size_t index = 0;
+    for (std::size_t count = batcher.nextTokenViews(views, kCapacity); count > 0;
+         count = batcher.nextTokenViews(views, kCapacity)) {
+        require(count <= kCapacity && index + count <= taken.size(), "a batch holds no more tokens than there are");
+        for (std::size_t i = 0; i < count; ++i, ++index)
+            require(views[i] == taken[index].text, "a batch gives the same tokens");
+        require(batcher.lineCount() == taken[index - 1].lineCount, "a batch counts the same lines");
+        require(batcher.braceLevel() == taken[index - 1].braceLevel, "a batch leaves the same brace level");
+    }
+    require(index == taken.size(), "the batches give every token");
+    require(batcher.nextTokenViews(views, kCapacity) == 0, "nothing is left after the batches");
+}
+
 }  // namespace
 
 void requireAgreement(const std::string& source, bool sourceIsFile, const TokenizerSettings& settings) {
@@ -55,6 +85,7 @@ void requireAgreement(const std::string& source, bool sourceIsFile, const Tokeni
     const bool countBraces = canCountBraces(settings);
     std::int32_t braces = 0;
     std::size_t tokens = 0;
+    std::vector<TakenToken> taken;
     for (int emptyCalls = 0; emptyCalls < kCallsAfterTheEnd;) {
         const std::string token = tokenizer.nextToken();
         require(token == reference.nextToken(), "the reference tokenizer gives the same token");
@@ -67,12 +98,14 @@ void requireAgreement(const std::string& source, bool sourceIsFile, const Tokeni
             ++emptyCalls;
         } else {
             ++tokens;
+            taken.push_back(TakenToken{token, tokenizer.lineCount(), tokenizer.braceLevel()});
             if (!isQuotedString(token, settings))
                 braces += bracesIn(token);
         }
         require(!countBraces || tokenizer.braceLevel() == braces, "the brace level counts the braces of the tokens");
     }
     requireSameCount(source, sourceIsFile, settings, tokenizer, tokens);
+    requireSameBatches(source, sourceIsFile, settings, taken);
 }
 
 }  // namespace fuzz

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "tokenizer_test/SourceText.h"
+#include <vector>
 
-class StretchCounter;
+#include "tokenizer_test/SourceText.h"
+#include "tokenizer_test/StretchCounter.h"
 
 // Splits C-like text, from a file or from a string, into tokens. Whitespace
 // separates tokens; each special character (by default "()[]{};." and the
@@ -37,6 +38,12 @@ public:
     // holds, without a copy: valid until the next call of nextToken,
     // nextTokenView or countTokens. Empty at the end of the input.
     std::string_view nextTokenView();
+    // The next tokens, up to `capacity` of them, as views like
+    // nextTokenView's into `views`; returns how many, 0 at the end of the
+    // input. The views are valid until the next call of a token function
+    // and lie in order in one piece of bytes; the counters stand where
+    // nextToken leaves them after the last one.
+    std::size_t nextTokenViews(std::string_view* views, std::size_t capacity);
     // Moves over the rest of the input as nextToken would, to its end, without
     // building the tokens, and returns how many there were. The counters end
     // where nextToken leaves them; calls after that return 0.
@@ -106,7 +113,9 @@ private:
     // Where the rules would take many bytes the same way, the fast steps
     // take them at once.
     FastStep takeFastStep();
-    std::size_t countStretch(const StretchCounter& counter);
+    std::size_t countStretch();
+    std::size_t takeStretch(std::string_view* views, std::size_t capacity);
+    std::string specialBytes() const;
     template <typename RunEnd>
     bool moveOverRuns(RunEnd runEnd);
     void skipCommentBody();
@@ -143,6 +152,15 @@ private:
     bool plainIdentRuns_ = true;
     // The line feed is special: between two tokens it is a token, not a blank.
     bool lineFeedIsToken_ = true;
+    // Takes the stretches between comments and quoted strings at once, for
+    // the special set above.
+    StretchCounter stretchCounter_ = StretchCounter(specialBytes());
+    // Where the tokens of a stretch begin and end, for nextTokenViews.
+    std::vector<const char*> stretchStarts_;
+    std::vector<const char*> stretchEnds_;
+    // Where the last stretch taken ended. Taking a stretch is never needed
+    // for the right tokens, so this may be out of date.
+    std::size_t stretchTakenTo_ = kNoToken;
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;

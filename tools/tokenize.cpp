@@ -3,15 +3,19 @@
 // whitespace inside quoted strings can be seen.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
+#include "tokenizer_test/ByteRuns.h"
 #include "tokenizer_test/tokenizer.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
@@ -119,38 +123,80 @@ char* writeEscape(char* out, char c) {
     return out;
 }
 
+// A token line from a block: a short token without escapes is copied as one
+// block of kShortToken bytes, when that many may be read from its start.
+// Returns the end of what was written, or null, having written nothing, when
+// a byte needs an escape or the processor has no SSE2.
+constexpr std::size_t kShortToken = 32;
+
+#ifdef HARNESS_TOKENIZER_SSE2
+__m128i escapedBytes(__m128i bytes) {
+    using namespace byteruns::sse2;
+    return _mm_or_si128(_mm_or_si128(inRange(bytes, '\0', 0x20), _mm_cmpeq_epi8(bytes, splat(0x7F))),
+                        _mm_cmpeq_epi8(bytes, splat('\\')));
+}
+#endif
+
+char* writeShortLine(char* out, std::string_view token) {
+#ifdef HARNESS_TOKENIZER_SSE2
+    using namespace byteruns::sse2;
+    const __m128i low = load(token.data());
+    const __m128i high = load(token.data() + kWidth);
+    const std::uint64_t escaped = maskOf(escapedBytes(low)) | (std::uint64_t{maskOf(escapedBytes(high))} << kWidth);
+    const std::size_t size = token.size();
+    if ((escaped & ((std::uint64_t{1} << size) - 1)) != 0)
+        return nullptr;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kWidth), high);
+    out[size] = '\n';
+    return out + size + 1;
+#else
+    (void)out;
+    (void)token;
+    return nullptr;
+#endif
+}
+
+// `token` with its control bytes and backslashes as C escapes, and the line
+// feed that ends its line.
+char* writeLine(char* out, std::string_view token) {
+    for (const char c : token) {
+        if (needsEscape(c))
+            out = writeEscape(out, c);
+        else
+            *out++ = c;
+    }
+    *out++ = '\n';
+    return out;
+}
+
 // The token lines, gathered and written out in large pieces: a write a
 // token would cost more than finding the tokens.
 class LineWriter {
 public:
-    // `token` with its control bytes and backslashes as C escapes, and the
-    // line feed that ends its line.
-    void writeLine(std::string_view token) {
-        const std::size_t most = kMostPerByte * token.size() + 1;
-        if (bytes_.size() - used_ < most) {
-            flush();
-            if (bytes_.size() < most)
-                bytes_.resize(most);
-        }
-        char* const start = &bytes_[used_];
-        // Most tokens need no escape: copied as they are, and written again
-        // with escapes only when a byte needs one.
-        char* out = start;
-        bool escapes = false;
-        for (const char c : token) {
-            *out++ = c;
-            escapes |= needsEscape(c);
-        }
-        if (escapes) {
-            out = start;
-            for (const char c : token) {
-                if (needsEscape(c))
-                    out = writeEscape(out, c);
-                else
-                    *out++ = c;
+    // The lines of `count` tokens that lie in order in one piece of bytes,
+    // so that from each token on, the bytes up to the end of the last one
+    // may be read. The place to write at stays in a register: a store
+    // through a char pointer could change any member.
+    void writeLines(const std::string_view* tokens, std::size_t count) {
+        const char* const piecesEnd = tokens[count - 1].data() + tokens[count - 1].size();
+        char* out = &bytes_[used_];
+        const char* limit = bytes_.data() + bytes_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view token = tokens[i];
+            const std::size_t most = std::max(kMostPerByte * token.size() + 1, kShortToken + 1);
+            if (static_cast<std::size_t>(limit - out) < most) {
+                used_ = static_cast<std::size_t>(out - bytes_.data());
+                makeRoom(most);
+                out = &bytes_[used_];
+                limit = bytes_.data() + bytes_.size();
             }
+            char* const shortEnd =
+                token.size() <= kShortToken && static_cast<std::size_t>(piecesEnd - token.data()) >= kShortToken
+                    ? writeShortLine(out, token)
+                    : nullptr;
+            out = shortEnd != nullptr ? shortEnd : writeLine(out, token);
         }
-        *out++ = '\n';
         used_ = static_cast<std::size_t>(out - bytes_.data());
     }
 
@@ -160,15 +206,26 @@ public:
     }
 
 private:
+    void makeRoom(std::size_t most) {
+        flush();
+        if (bytes_.size() < most)
+            bytes_.resize(most);
+    }
+
     static constexpr std::size_t kMostPerByte = 4;
     std::string bytes_ = std::string(std::size_t{64} * 1024, '\0');
     std::size_t used_ = 0;
 };
 
+// Taken in batches: the tokens between two comments or quoted strings come
+// from the bits of 32 bytes at a time.
 void printTokens(Tokenizer& tokenizer) {
+    constexpr std::size_t kBatch = 4096;
+    std::vector<std::string_view> tokens(kBatch);
     LineWriter lines;
-    for (std::string_view token = tokenizer.nextTokenView(); !token.empty(); token = tokenizer.nextTokenView())
-        lines.writeLine(token);
+    for (std::size_t count = tokenizer.nextTokenViews(tokens.data(), kBatch); count > 0;
+         count = tokenizer.nextTokenViews(tokens.data(), kBatch))
+        lines.writeLines(tokens.data(), count);
     lines.flush();
 }
 

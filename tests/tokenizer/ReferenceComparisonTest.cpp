@@ -175,6 +175,39 @@ std::string counterDifference(const Tokenizer& subject, const ReferenceTokenizer
     return ::testing::AssertionSuccess();
 }
 
+// As agree, for tokens taken in batches: the counters need only agree after
+// each batch, and the settings change between batches.
+::testing::AssertionResult agreeInBatches(Tokenizer& subject, ReferenceTokenizer& reference,
+                                          const BetweenTokens& between) {
+    constexpr int kCallsAfterTheEnd = 2;
+    int emptyCalls = 0;
+    for (std::size_t index = 0; emptyCalls <= kCallsAfterTheEnd;) {
+        const std::vector<std::string> batch = testsupport::takeBatch(subject);
+        for (const std::string& token : batch) {
+            const std::string expected = reference.nextToken();
+            if (token != expected)
+                return differ(index, "\"" + printable(token) + "\", reference \"" + printable(expected) + "\"");
+            ++index;
+        }
+        if (batch.empty()) {
+            const std::string expected = reference.nextToken();
+            if (!expected.empty())
+                return differ(index, "no token, reference \"" + printable(expected) + "\"");
+            ++emptyCalls;
+        }
+        const std::string counters = counterDifference(subject, reference);
+        if (!counters.empty())
+            return differ(index, counters + " after a batch");
+        if (between) {
+            for (const Setting& setting : between(index)) {
+                setting.applyTo(subject);
+                setting.applyTo(reference);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The agreement for each way of taking the tokens.
 ::testing::AssertionResult agreeOn(const std::string& source, bool sourceIsFile, const Settings& settings,
                                    const BetweenTokens& between = nullptr) {
@@ -185,7 +218,8 @@ std::string counterDifference(const Tokenizer& subject, const ReferenceTokenizer
             setting.applyTo(subject);
             setting.applyTo(reference);
         }
-        ::testing::AssertionResult agreed = agree(subject, reference, way, between);
+        ::testing::AssertionResult agreed = way == TokenWay::kBatches ? agreeInBatches(subject, reference, between)
+                                                                      : agree(subject, reference, way, between);
         if (!agreed)
             return agreed << " (" << testsupport::nameOf(way) << ")";
     }
