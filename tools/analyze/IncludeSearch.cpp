@@ -147,7 +147,7 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookIn(const SearchFolder
     if (folder.inTree) {
         if (std::optional<std::string> joined = joinInTree(*folder.inTree, written)) {
             if (std::optional<std::size_t> index = treeFile(*joined))
-                return Found{Resolution::inTree, tree_.files[*index]};
+                return Found{Resolution::inTree, tree_.files[*index], *index};
             return std::nullopt;
         }
     }
@@ -158,7 +158,7 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& ab
     const fs::path normal = absolute.lexically_normal();
     if (std::optional<std::string> relative = relativeToRoot(normal)) {
         if (std::optional<std::size_t> index = treeFile(*relative))
-            return Found{Resolution::inTree, tree_.files[*index]};
+            return Found{Resolution::inTree, tree_.files[*index], *index};
         return std::nullopt;
     }
     std::string text = pathText(normal);
@@ -170,7 +170,7 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& ab
     }
     if (!known->second)
         return std::nullopt;
-    return Found{Resolution::external, std::move(text)};
+    return Found{Resolution::external, std::move(text), 0};
 }
 
 ResolvedInclude IncludeResolver::resolve(const std::string& includingFile, const SearchChain& chain,
@@ -216,7 +216,7 @@ ResolvedInclude IncludeResolver::search(IncludeDirective directive, const std::o
             found = lookIn(chain.folders[i], name);
     }
     if (found)
-        return ResolvedInclude{std::move(directive), found->resolution, std::move(found->target)};
+        return ResolvedInclude{std::move(directive), found->resolution, std::move(found->target), false, found->index};
     const bool angled = directive.form == IncludeDirective::Form::angled;
     const bool folder = !angled && namesFolder(directive, own, chain, start);
     std::string target = directive.written;

@@ -35,6 +35,9 @@ struct ResolvedInclude {
     std::string target;
     // Missing because what the name leads to is a folder, not a file.
     bool namesFolder = false;
+    // inTree: the index of the target in the list of files it was found in,
+    // so that it needs no looking up again.
+    std::size_t targetIndex = 0;
 };
 
 // The search folders of a compilation, absolute, in command-line order.
@@ -91,6 +94,7 @@ private:
     struct Found {
         Resolution resolution;
         std::string target;
+        std::size_t index = 0;
     };
 
     SearchFolder folderAt(const std::filesystem::path& absolute) const;
