@@ -1,7 +1,6 @@
 #include "tools/analyze/GraphAlgorithms.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -144,6 +143,15 @@ constexpr std::size_t kWordBits = 64;
 // The most words of bit rows held at once: 64 MB.
 constexpr std::size_t kWordBudget = std::size_t{8} << 20U;
 
+// The set bits of a word, counted inline: without a popcount instruction in
+// the target the library's count is a call per word.
+std::size_t bitsIn(Word word) {
+    word -= (word >> 1U) & 0x5555555555555555U;
+    word = (word & 0x3333333333333333U) + ((word >> 2U) & 0x3333333333333333U);
+    word = (word + (word >> 4U)) & 0x0f0f0f0f0f0f0f0fU;
+    return static_cast<std::size_t>((word * 0x0101010101010101U) >> 56U);
+}
+
 // Which DAG nodes each DAG node reaches, as rows of bits, a block of columns
 // at a time so that the memory stays bounded: DAG node c owns the columns
 // [columnStart[c], columnStart[c + 1]), and a row holds the columns of every
@@ -198,7 +206,7 @@ public:
     static std::size_t count(const Word* row, std::size_t words) {
         std::size_t bits = 0;
         for (std::size_t at = 0; at < words; ++at)
-            bits += std::bitset<kWordBits>(row[at]).count();
+            bits += bitsIn(row[at]);
         return bits;
     }
 
