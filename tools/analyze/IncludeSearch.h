@@ -82,8 +82,11 @@ public:
     IncludeResolver(const SourceTree& tree, bool ignoreCase);
 
     SearchChain chain(const SearchFolders& folders) const;
-    ResolvedInclude resolve(const std::string& includingFile, const SearchChain& chain,
-                            IncludeDirective directive) const;
+    // The folder a file of the tree lies in, which its quoted includes search
+    // first: made once for all of a file's includes.
+    SearchFolder folderOfFile(const std::string& file) const;
+    ResolvedInclude resolve(const std::string& includingFile, const SearchFolder& includingFolder,
+                            const SearchChain& chain, IncludeDirective directive) const;
     ResolvedInclude resolveForced(const ForcedInclude& forced, const SearchChain& chain) const;
     // The index in the tree's files of a path relative to the root, and of
     // an absolute path.

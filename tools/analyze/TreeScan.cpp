@@ -213,8 +213,11 @@ private:
         std::vector<ResolvedInclude>& includes = includes_[file];
         for (const ForcedInclude& forced : chain.forced)
             includes.push_back(resolver_.resolveForced(forced, chain));
-        for (IncludeDirective& directive : scanIncludeDirectives(text))
-            includes.push_back(resolver_.resolve(path, chain, std::move(directive)));
+        std::vector<IncludeDirective> directives = scanIncludeDirectives(text);
+        includes.reserve(includes.size() + directives.size());
+        const SearchFolder folder = resolver_.folderOfFile(path);
+        for (IncludeDirective& directive : directives)
+            includes.push_back(resolver_.resolve(path, folder, chain, std::move(directive)));
         states_[file] = FileState::scanned;
     }
 
