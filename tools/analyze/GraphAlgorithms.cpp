@@ -234,25 +234,55 @@ private:
     std::vector<Word> rows_;
 };
 
-// The columns of a layout in which each component owns as many columns as
-// it has members that `counts` accepts.
-template <typename Counts>
-std::vector<std::size_t> memberColumns(const std::vector<Nodes>& members, Counts counts) {
-    std::vector<std::size_t> start{0};
-    start.reserve(members.size() + 1);
-    for (const Nodes& component : members)
-        start.push_back(start.back() +
-                        static_cast<std::size_t>(std::count_if(component.begin(), component.end(), counts)));
-    return start;
+// How many nodes each DAG node stands for, laid out as columns: a node that
+// nothing reaches needs no column; one of a few counted members owns a column
+// per member; one of more (a large cycle) owns a single column that counts as
+// all of them, so that a row holds at most one word per 64 nodes counted and
+// a large cycle costs one bit, not a bit per member.
+struct CountedColumns {
+    // DAG node c owns the columns [start[c], start[c + 1]).
+    std::vector<std::size_t> start;
+    // The DAG nodes of one column for many members, ascending, and how many
+    // members each stands for beyond its one column.
+    std::vector<std::size_t> heavy;
+    std::vector<std::size_t> extra;
+};
+
+CountedColumns countedColumns(const Dag& dag, const std::vector<std::size_t>& counted) {
+    std::vector<bool> reached(dag.size(), false);
+    for (const std::vector<std::size_t>& successors : dag) {
+        for (const std::size_t next : successors)
+            reached[next] = true;
+    }
+    CountedColumns columns;
+    columns.start.reserve(dag.size() + 1);
+    columns.start.push_back(0);
+    for (std::size_t node = 0; node < dag.size(); ++node) {
+        std::size_t width = reached[node] ? counted[node] : 0;
+        if (width > kWordBits) {
+            columns.heavy.push_back(node);
+            columns.extra.push_back(width - 1);
+            width = 1;
+        }
+        columns.start.push_back(columns.start.back() + width);
+    }
+    return columns;
 }
 
-// For every DAG node, how many columns it reaches.
-std::vector<std::size_t> reachedColumns(const Dag& dag, std::vector<std::size_t> columnStart) {
+// For every DAG node, how many counted members it reaches.
+std::vector<std::size_t> reachedCounts(const Dag& dag, const std::vector<std::size_t>& counted) {
+    CountedColumns columns = countedColumns(dag, counted);
     std::vector<std::size_t> reached(dag.size(), 0);
-    ReachRows rows(dag, std::move(columnStart));
-    rows.forEachBlock(
-        [](std::size_t, std::size_t, const Word*) {},
-        [&](std::size_t, std::size_t node, const Word* row) { reached[node] += ReachRows::count(row, rows.words()); });
+    ReachRows rows(dag, columns.start);
+    rows.forEachBlock([](std::size_t, std::size_t, const Word*) {},
+                      [&](std::size_t firstColumn, std::size_t node, const Word* row) {
+                          reached[node] += ReachRows::count(row, rows.words());
+                          // A node reaches only nodes before it.
+                          for (std::size_t at = 0; at < columns.heavy.size() && columns.heavy[at] < node; ++at) {
+                              if (rows.has(row, firstColumn, columns.start[columns.heavy[at]]))
+                                  reached[node] += columns.extra[at];
+                          }
+                      });
     return reached;
 }
 
@@ -266,12 +296,15 @@ std::size_t countMembers(const Nodes& members, Counts counts) {
 template <typename Counts>
 std::vector<std::size_t> reachedNodes(const Condensation& condensation, bool forward, Counts counts) {
     const std::size_t components = condensation.members.size();
+    std::vector<std::size_t> counted(components);
+    for (std::size_t component = 0; component < components; ++component)
+        counted[component] = countMembers(condensation.members[component], counts);
     std::vector<std::size_t> perComponent;
     if (forward) {
-        perComponent = reachedColumns(condensation.successors, memberColumns(condensation.members, counts));
+        perComponent = reachedCounts(condensation.successors, counted);
     } else {
-        const std::vector<Nodes> backwards(condensation.members.rbegin(), condensation.members.rend());
-        perComponent = reachedColumns(reversed(condensation.successors), memberColumns(backwards, counts));
+        std::reverse(counted.begin(), counted.end());
+        perComponent = reachedCounts(reversed(condensation.successors), counted);
         std::reverse(perComponent.begin(), perComponent.end());
     }
     std::vector<std::size_t> reached(condensation.componentOf.size());
