@@ -123,14 +123,18 @@ bool endsWith(std::string_view text, std::string_view ending) {
 }  // namespace
 
 TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity) {
-    TreeScan scan = scanTree(options);
     TreeAnalysis analysis;
-    analysis.root = scan.root;
     analysis.granularity = granularity;
-    analysis.fileGraph = fileGraphOf(scan, analysis);
+    {
+        // The scan's includes are all in the file graph once it is built, so
+        // they go before the second graph is made.
+        TreeScan scan = scanTree(options);
+        analysis.root = scan.root;
+        analysis.fileGraph = fileGraphOf(scan, analysis);
+        analysis.unreadable = std::move(scan.unreadable);
+        analysis.notScanned = std::move(scan.notScanned);
+    }
     analysis.graph = aggregate(analysis.fileGraph, granularity);
-    analysis.unreadable = std::move(scan.unreadable);
-    analysis.notScanned = std::move(scan.notScanned);
     return analysis;
 }
 
