@@ -159,6 +159,7 @@ void AnalyzeTreeJson(benchmark::State& state) {
                                 root.string() + "' --format json >'" + output.string() + "' 2>/dev/null";
     constexpr int kGrepRuns = 5;
     std::vector<double> grepSeconds;
+    grepSeconds.reserve(kGrepRuns);
     for (int run = 0; run < kGrepRuns; ++run)
         grepSeconds.push_back(secondsOf(grep));
     std::vector<double> analyzeSeconds;

@@ -264,8 +264,8 @@ std::pair<std::string, std::string> ringOf(const std::string& prefix, std::size_
     std::string includes;
     for (std::size_t at = 0; at < size; ++at) {
         const std::string name = prefix + std::to_string(at);
-        names += " " + name;
-        includes += " " + name + ">" + prefix + std::to_string((at + 1) % size);
+        names.append(" ").append(name);
+        includes.append(" ").append(name).append(">").append(prefix).append(std::to_string((at + 1) % size));
     }
     return {names, includes};
 }
