@@ -271,18 +271,28 @@ CountedColumns countedColumns(const Dag& dag, const std::vector<std::size_t>& co
 
 // For every DAG node, how many counted members it reaches.
 std::vector<std::size_t> reachedCounts(const Dag& dag, const std::vector<std::size_t>& counted) {
-    CountedColumns columns = countedColumns(dag, counted);
+    const CountedColumns columns = countedColumns(dag, counted);
+    std::vector<std::size_t> heavyColumn;
+    heavyColumn.reserve(columns.heavy.size());
+    for (const std::size_t node : columns.heavy)
+        heavyColumn.push_back(columns.start[node]);
     std::vector<std::size_t> reached(dag.size(), 0);
     ReachRows rows(dag, columns.start);
-    rows.forEachBlock([](std::size_t, std::size_t, const Word*) {},
-                      [&](std::size_t firstColumn, std::size_t node, const Word* row) {
-                          reached[node] += ReachRows::count(row, rows.words());
-                          // A node reaches only nodes before it.
-                          for (std::size_t at = 0; at < columns.heavy.size() && columns.heavy[at] < node; ++at) {
-                              if (rows.has(row, firstColumn, columns.start[columns.heavy[at]]))
-                                  reached[node] += columns.extra[at];
-                          }
-                      });
+    const std::size_t blockWidth = rows.words() * kWordBits;
+    rows.forEachBlock(
+        [](std::size_t, std::size_t, const Word*) {},
+        [&](std::size_t firstColumn, std::size_t node, const Word* row) {
+            reached[node] += ReachRows::count(row, rows.words());
+            // Only the large cycles of this block's columns, and only those
+            // before the node, which reaches nothing after it.
+            const auto first = std::lower_bound(heavyColumn.begin(), heavyColumn.end(), firstColumn);
+            for (auto at = static_cast<std::size_t>(first - heavyColumn.begin());
+                 at < heavyColumn.size() && heavyColumn[at] < firstColumn + blockWidth && columns.heavy[at] < node;
+                 ++at) {
+                if (rows.has(row, firstColumn, heavyColumn[at]))
+                    reached[node] += columns.extra[at];
+            }
+        });
     return reached;
 }
 
