@@ -14,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +104,79 @@ BENCHMARK(AnalyzeJsonExternal)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A source tree for `analyze --tree`: N files, half headers, a hundred to a
+// folder, each with 10 includes: two angled system names found nowhere and
+// eight quoted headers picked at random across the tree, found through -I
+// the root (so the headers form one large cycle, as in a tangled code base).
+void writeTree(const fs::path& root, int files) {
+    fs::remove_all(root);
+    const int folders = std::max(1, files / 100);
+    std::uint64_t random = 1;
+    const auto nextHeader = [&] {
+        random = random * 6364136223846793005U + 1442695040888963407U;
+        return static_cast<int>((random >> 33U) % static_cast<std::uint64_t>((files + 1) / 2)) * 2;
+    };
+    const auto folderOf = [&](int file) { return "src/d" + std::to_string(file % folders); };
+    for (int file = 0; file < files; ++file) {
+        const fs::path folder = root / folderOf(file);
+        fs::create_directories(folder);
+        std::ofstream out(folder / ("f" + std::to_string(file) + (file % 2 == 0 ? ".h" : ".cpp")));
+        out << "// file " << file << "\n";
+        for (int external = 0; external < 2; ++external)
+            out << "#include <sys/ext" << external << ".h>\n";
+        for (int include = 2; include < kIncludesPerPackage; ++include) {
+            const int header = nextHeader();
+            out << "#include \"" << folderOf(header) << "/f" << header << ".h\"\n";
+        }
+        out << "int x" << file << ";\n";
+    }
+}
+
+double secondsOf(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// `analyze --tree ROOT -I ROOT --format json`, the whole process, beside
+// `grep -rh '#include'` over the same (page-cached) files: vsGrep is the
+// ratio of the medians.
+void AnalyzeTreeJson(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const fs::path work = fs::temp_directory_path() / ("analyze_tree_bench_" + std::to_string(files));
+    const fs::path root = work / "tree";
+    writeTree(root, files);
+    const fs::path output = work / "analysis.json";
+    const std::string grep = "grep -rh '#include' '" + root.string() + "' >/dev/null";
+    const std::string analyze = std::string("'") + HARNESS_ANALYZE + "' --tree '" + root.string() + "' -I '" +
+                                root.string() + "' --format json >'" + output.string() + "' 2>/dev/null";
+    constexpr int kGrepRuns = 5;
+    std::vector<double> grepSeconds;
+    grepSeconds.reserve(kGrepRuns);
+    for (int run = 0; run < kGrepRuns; ++run)
+        grepSeconds.push_back(secondsOf(grep));
+    std::vector<double> analyzeSeconds;
+    for (auto _ : state) {
+        const double seconds = secondsOf(analyze);
+        if (seconds < 0)
+            state.SkipWithError("analyze failed");
+        analyzeSeconds.push_back(seconds);
+    }
+    state.counters["files"] = files;
+    state.counters["grep_ms"] = median(grepSeconds) * 1000;
+    state.counters["vsGrep"] = median(analyzeSeconds) / median(grepSeconds);
+    state.counters["output_bytes"] = static_cast<double>(fs::file_size(output));
+    fs::remove_all(work);
+}
+
+BENCHMARK(AnalyzeTreeJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/analyze/GraphFixture.h"
@@ -254,6 +255,45 @@ IncludeGraph deepChain(std::size_t length) {
             includes.push_back({chainName(index), chainName(index - 1), {}});
     }
     return IncludeGraph(std::move(nodes), std::move(includes));
+}
+
+// Rings of `size` nodes named `prefix` and a number: "r0 r1 r2" and their
+// includes "r0>r1 r1>r2 r2>r0".
+std::pair<std::string, std::string> ringOf(const std::string& prefix, std::size_t size) {
+    std::string names;
+    std::string includes;
+    for (std::size_t at = 0; at < size; ++at) {
+        const std::string name = prefix + std::to_string(at);
+        names.append(" ").append(name);
+        includes.append(" ").append(name).append(">").append(prefix).append(std::to_string((at + 1) % size));
+    }
+    return {names, includes};
+}
+
+// Cycles of more members than a word of bits holds are counted apart from
+// the rest; every node's counts must still be the lengths of its lists.
+TEST(ReachCountsTest, AgreeWithTheListsAroundCyclesOfManyMembers) {
+    const auto [big, bigIncludes] = ringOf("c", 100);
+    const auto [other, otherIncludes] = ringOf("e", 70);
+    const IncludeGraph graph = graphOf(
+        "a d f g" + big + other, "a>c0 a>g g>d c50>d d>e0 e10>f f>vector" + bigIncludes + otherIncludes + " x1>c3");
+    const analyze::ReachCounts counts = analyze::reachCounts(graph);
+    for (NodeId node = 0; node < graph.size(); ++node) {
+        EXPECT_EQ(counts.dependencies[node], analyze::reachableFrom(graph, node).size()) << graph.name(node);
+        EXPECT_EQ(counts.dependents[node], analyze::reaching(graph, {node}).size()) << graph.name(node);
+    }
+    // CCD: what each node of the tree needs of the tree, itself included.
+    const analyze::Levels levels = analyze::levelize(graph);
+    std::size_t ccd = 0;
+    for (NodeId node = 0; node < graph.size(); ++node) {
+        if (graph.kind(node) == analyze::NodeKind::external)
+            continue;
+        const Nodes reached = analyze::reachableFrom(graph, node);
+        ccd += levels.inCycle[node] ? 0U : 1U;
+        for (const NodeId needed : reached)
+            ccd += graph.kind(needed) == analyze::NodeKind::external ? 0U : 1U;
+    }
+    EXPECT_EQ(levels.ccd, static_cast<double>(ccd));
 }
 
 TEST(DeepGraphTest, AnswersEveryQuestionOnAHundredThousandNodeChain) {

@@ -1,7 +1,6 @@
 #include "tools/analyze/GraphAlgorithms.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -144,6 +143,15 @@ constexpr std::size_t kWordBits = 64;
 // The most words of bit rows held at once: 64 MB.
 constexpr std::size_t kWordBudget = std::size_t{8} << 20U;
 
+// The set bits of a word, counted inline: without a popcount instruction in
+// the target the library's count is a call per word.
+std::size_t bitsIn(Word word) {
+    word -= (word >> 1U) & 0x5555555555555555U;
+    word = (word & 0x3333333333333333U) + ((word >> 2U) & 0x3333333333333333U);
+    word = (word + (word >> 4U)) & 0x0f0f0f0f0f0f0f0fU;
+    return static_cast<std::size_t>((word * 0x0101010101010101U) >> 56U);
+}
+
 // Which DAG nodes each DAG node reaches, as rows of bits, a block of columns
 // at a time so that the memory stays bounded: DAG node c owns the columns
 // [columnStart[c], columnStart[c + 1]), and a row holds the columns of every
@@ -198,7 +206,7 @@ public:
     static std::size_t count(const Word* row, std::size_t words) {
         std::size_t bits = 0;
         for (std::size_t at = 0; at < words; ++at)
-            bits += std::bitset<kWordBits>(row[at]).count();
+            bits += bitsIn(row[at]);
         return bits;
     }
 
@@ -226,25 +234,65 @@ private:
     std::vector<Word> rows_;
 };
 
-// The columns of a layout in which each component owns as many columns as
-// it has members that `counts` accepts.
-template <typename Counts>
-std::vector<std::size_t> memberColumns(const std::vector<Nodes>& members, Counts counts) {
-    std::vector<std::size_t> start{0};
-    start.reserve(members.size() + 1);
-    for (const Nodes& component : members)
-        start.push_back(start.back() +
-                        static_cast<std::size_t>(std::count_if(component.begin(), component.end(), counts)));
-    return start;
+// How many nodes each DAG node stands for, laid out as columns: a node that
+// nothing reaches needs no column; one of a few counted members owns a column
+// per member; one of more (a large cycle) owns a single column that counts as
+// all of them, so that a row holds at most one word per 64 nodes counted and
+// a large cycle costs one bit, not a bit per member.
+struct CountedColumns {
+    // DAG node c owns the columns [start[c], start[c + 1]).
+    std::vector<std::size_t> start;
+    // The DAG nodes of one column for many members, ascending, and how many
+    // members each stands for beyond its one column.
+    std::vector<std::size_t> heavy;
+    std::vector<std::size_t> extra;
+};
+
+CountedColumns countedColumns(const Dag& dag, const std::vector<std::size_t>& counted) {
+    std::vector<bool> reached(dag.size(), false);
+    for (const std::vector<std::size_t>& successors : dag) {
+        for (const std::size_t next : successors)
+            reached[next] = true;
+    }
+    CountedColumns columns;
+    columns.start.reserve(dag.size() + 1);
+    columns.start.push_back(0);
+    for (std::size_t node = 0; node < dag.size(); ++node) {
+        std::size_t width = reached[node] ? counted[node] : 0;
+        if (width > kWordBits) {
+            columns.heavy.push_back(node);
+            columns.extra.push_back(width - 1);
+            width = 1;
+        }
+        columns.start.push_back(columns.start.back() + width);
+    }
+    return columns;
 }
 
-// For every DAG node, how many columns it reaches.
-std::vector<std::size_t> reachedColumns(const Dag& dag, std::vector<std::size_t> columnStart) {
+// For every DAG node, how many counted members it reaches.
+std::vector<std::size_t> reachedCounts(const Dag& dag, const std::vector<std::size_t>& counted) {
+    const CountedColumns columns = countedColumns(dag, counted);
+    std::vector<std::size_t> heavyColumn;
+    heavyColumn.reserve(columns.heavy.size());
+    for (const std::size_t node : columns.heavy)
+        heavyColumn.push_back(columns.start[node]);
     std::vector<std::size_t> reached(dag.size(), 0);
-    ReachRows rows(dag, std::move(columnStart));
+    ReachRows rows(dag, columns.start);
+    const std::size_t blockWidth = rows.words() * kWordBits;
     rows.forEachBlock(
         [](std::size_t, std::size_t, const Word*) {},
-        [&](std::size_t, std::size_t node, const Word* row) { reached[node] += ReachRows::count(row, rows.words()); });
+        [&](std::size_t firstColumn, std::size_t node, const Word* row) {
+            reached[node] += ReachRows::count(row, rows.words());
+            // Only the large cycles of this block's columns, and only those
+            // before the node, which reaches nothing after it.
+            const auto first = std::lower_bound(heavyColumn.begin(), heavyColumn.end(), firstColumn);
+            for (auto at = static_cast<std::size_t>(first - heavyColumn.begin());
+                 at < heavyColumn.size() && heavyColumn[at] < firstColumn + blockWidth && columns.heavy[at] < node;
+                 ++at) {
+                if (rows.has(row, firstColumn, heavyColumn[at]))
+                    reached[node] += columns.extra[at];
+            }
+        });
     return reached;
 }
 
@@ -258,12 +306,15 @@ std::size_t countMembers(const Nodes& members, Counts counts) {
 template <typename Counts>
 std::vector<std::size_t> reachedNodes(const Condensation& condensation, bool forward, Counts counts) {
     const std::size_t components = condensation.members.size();
+    std::vector<std::size_t> counted(components);
+    for (std::size_t component = 0; component < components; ++component)
+        counted[component] = countMembers(condensation.members[component], counts);
     std::vector<std::size_t> perComponent;
     if (forward) {
-        perComponent = reachedColumns(condensation.successors, memberColumns(condensation.members, counts));
+        perComponent = reachedCounts(condensation.successors, counted);
     } else {
-        const std::vector<Nodes> backwards(condensation.members.rbegin(), condensation.members.rend());
-        perComponent = reachedColumns(reversed(condensation.successors), memberColumns(backwards, counts));
+        std::reverse(counted.begin(), counted.end());
+        perComponent = reachedCounts(reversed(condensation.successors), counted);
         std::reverse(perComponent.begin(), perComponent.end());
     }
     std::vector<std::size_t> reached(condensation.componentOf.size());

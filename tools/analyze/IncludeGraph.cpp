@@ -142,8 +142,17 @@ void IncludeGraph::index() {
             if (targets.empty() || targets.back() != edge->to)
                 targets.push_back(edge->to);
         }
-        // Sources come in ascending order because the targets are visited by source.
+    }
+    std::vector<std::size_t> sources(nodes_.size(), 0);
+    for (const Nodes& targets : dependencies_) {
         for (const NodeId target : targets)
+            ++sources[target];
+    }
+    for (NodeId id = 0; id < nodes_.size(); ++id)
+        dependents_[id].reserve(sources[id]);
+    // Sources come in ascending order because the targets are visited by source.
+    for (NodeId id = 0; id < nodes_.size(); ++id) {
+        for (const NodeId target : dependencies_[id])
             dependents_[target].push_back(id);
     }
 }

@@ -1,6 +1,7 @@
 #include "tools/analyze/IncludeSearch.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace analyze {
 
@@ -27,29 +28,44 @@ std::string folderOf(const std::string& file) {
     return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }
 
-// `folder`/`name` in normal form, or nothing when it climbs out of the root.
-std::optional<std::string> joinInTree(const std::string& folder, const std::string& name) {
-    std::vector<std::string> parts;
-    const std::string whole = folder.empty() ? name : folder + "/" + name;
-    std::size_t start = 0;
-    while (start <= whole.size()) {
-        std::size_t end = whole.find('/', start);
-        if (end == std::string::npos)
-            end = whole.size();
-        const std::string part = whole.substr(start, end - start);
+// Adds the parts of `path` to `joined`, a path in normal form, as a walk
+// would take them; false when a ".." climbs above its start.
+bool walkInto(std::string& joined, std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
         if (part == "..") {
-            if (parts.empty())
-                return std::nullopt;
-            parts.pop_back();
+            if (joined.empty())
+                return false;
+            const std::size_t slash = joined.rfind('/');
+            joined.erase(slash == std::string::npos ? 0 : slash);
         } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+            if (!joined.empty())
+                joined.push_back('/');
+            joined.append(part);
         }
         start = end + 1;
     }
+    return true;
+}
+
+// `folder`/`name` in normal form, or nothing when it climbs out of the root.
+std::optional<std::string> joinInTree(const std::string& folder, const std::string& name) {
     std::string joined;
-    for (const std::string& part : parts)
-        joined += joined.empty() ? part : "/" + part;
+    joined.reserve(folder.size() + name.size() + 1);
+    if (!walkInto(joined, folder) || !walkInto(joined, name))
+        return std::nullopt;
     return joined;
+}
+
+// Whether `name` is an absolute path. Only a name that starts with a
+// separator or a drive ("C:") can be one, which spares most names a path.
+bool isAbsolute(const std::string& name) {
+    const bool separatorFirst = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    const bool driveFirst = name.size() > 1 && name[1] == ':';
+    return (separatorFirst || driveFirst) && textPath(name).is_absolute();
 }
 
 }  // namespace
@@ -113,7 +129,7 @@ std::optional<std::string> IncludeResolver::relativeToRoot(const fs::path& absol
 }
 
 std::optional<std::size_t> IncludeResolver::fileIndex(const std::string& relative) const {
-    const auto found = files_.find(fold(relative));
+    const auto found = ignoreCase_ ? files_.find(fold(relative)) : files_.find(relative);
     if (found == files_.end())
         return std::nullopt;
     return found->second;
@@ -131,6 +147,8 @@ std::optional<std::size_t> IncludeResolver::treeFile(const std::string& relative
     for (int step = 0; step <= kLongestAliasChain; ++step) {
         if (std::optional<std::size_t> index = fileIndex(path))
             return index;
+        if (tree_.aliases.empty())
+            return std::nullopt;
         const std::string folded = fold(path);
         const auto alias = std::find_if(tree_.aliases.begin(), tree_.aliases.end(),
                                         [&](const auto& link) { return startsWith(folded, fold(link.first) + "/"); });
@@ -147,7 +165,7 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookIn(const SearchFolder
     if (folder.inTree) {
         if (std::optional<std::string> joined = joinInTree(*folder.inTree, written)) {
             if (std::optional<std::size_t> index = treeFile(*joined))
-                return Found{Resolution::inTree, tree_.files[*index]};
+                return Found{Resolution::inTree, tree_.files[*index], *index};
             return std::nullopt;
         }
     }
@@ -158,7 +176,7 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& ab
     const fs::path normal = absolute.lexically_normal();
     if (std::optional<std::string> relative = relativeToRoot(normal)) {
         if (std::optional<std::size_t> index = treeFile(*relative))
-            return Found{Resolution::inTree, tree_.files[*index]};
+            return Found{Resolution::inTree, tree_.files[*index], *index};
         return std::nullopt;
     }
     std::string text = pathText(normal);
@@ -170,11 +188,16 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& ab
     }
     if (!known->second)
         return std::nullopt;
-    return Found{Resolution::external, std::move(text)};
+    return Found{Resolution::external, std::move(text), 0};
 }
 
-ResolvedInclude IncludeResolver::resolve(const std::string& includingFile, const SearchChain& chain,
-                                         IncludeDirective directive) const {
+SearchFolder IncludeResolver::folderOfFile(const std::string& file) const {
+    std::string folder = folderOf(file);
+    return SearchFolder{tree_.root / textPath(folder), std::move(folder)};
+}
+
+ResolvedInclude IncludeResolver::resolve(const std::string& includingFile, const SearchFolder& includingFolder,
+                                         const SearchChain& chain, IncludeDirective directive) const {
     if (directive.form == IncludeDirective::Form::macro) {
         std::string target = directive.written;
         return ResolvedInclude{std::move(directive), Resolution::unresolved, std::move(target)};
@@ -189,8 +212,7 @@ ResolvedInclude IncludeResolver::resolve(const std::string& includingFile, const
         if (holding != chain.folders.end())
             start = static_cast<std::size_t>(holding - chain.folders.begin()) + 1;
     } else if (!angled) {
-        const std::string folder = folderOf(includingFile);
-        own = SearchFolder{tree_.root / textPath(folder), folder};
+        own = includingFolder;
     }
     return search(std::move(directive), own, chain, start);
 }
@@ -207,7 +229,7 @@ ResolvedInclude IncludeResolver::search(IncludeDirective directive, const std::o
     if (ignoreCase_)
         std::replace(name.begin(), name.end(), '\\', '/');
     std::optional<Found> found;
-    if (textPath(name).is_absolute()) {
+    if (isAbsolute(name)) {
         found = lookAt(textPath(name));
     } else {
         if (own)
@@ -216,7 +238,7 @@ ResolvedInclude IncludeResolver::search(IncludeDirective directive, const std::o
             found = lookIn(chain.folders[i], name);
     }
     if (found)
-        return ResolvedInclude{std::move(directive), found->resolution, std::move(found->target)};
+        return ResolvedInclude{std::move(directive), found->resolution, std::move(found->target), false, found->index};
     const bool angled = directive.form == IncludeDirective::Form::angled;
     const bool folder = !angled && namesFolder(directive, own, chain, start);
     std::string target = directive.written;

@@ -35,6 +35,9 @@ struct ResolvedInclude {
     std::string target;
     // Missing because what the name leads to is a folder, not a file.
     bool namesFolder = false;
+    // inTree: the index of the target in the list of files it was found in,
+    // so that it needs no looking up again.
+    std::size_t targetIndex = 0;
 };
 
 // The search folders of a compilation, absolute, in command-line order.
@@ -79,8 +82,11 @@ public:
     IncludeResolver(const SourceTree& tree, bool ignoreCase);
 
     SearchChain chain(const SearchFolders& folders) const;
-    ResolvedInclude resolve(const std::string& includingFile, const SearchChain& chain,
-                            IncludeDirective directive) const;
+    // The folder a file of the tree lies in, which its quoted includes search
+    // first: made once for all of a file's includes.
+    SearchFolder folderOfFile(const std::string& file) const;
+    ResolvedInclude resolve(const std::string& includingFile, const SearchFolder& includingFolder,
+                            const SearchChain& chain, IncludeDirective directive) const;
     ResolvedInclude resolveForced(const ForcedInclude& forced, const SearchChain& chain) const;
     // The index in the tree's files of a path relative to the root, and of
     // an absolute path.
@@ -91,6 +97,7 @@ private:
     struct Found {
         Resolution resolution;
         std::string target;
+        std::size_t index = 0;
     };
 
     SearchFolder folderAt(const std::filesystem::path& absolute) const;

@@ -35,8 +35,31 @@ Json arrayOf(const Names& names) {
 
 // An object of a large array, its members in order: a text, a count, a flag
 // or a list of texts. Written straight to text, it needs no library value.
-using Field = std::variant<std::string_view, std::size_t, bool, Names>;
+// A list of texts is owned, or one that stays put (a node's files, the names
+// of a node's neighbours) is referred to, so that a large graph's names are
+// not copied on their way out.
+struct NodeNames {
+    const IncludeGraph* graph;
+    const Nodes* nodes;
+};
+using Field = std::variant<std::string_view, std::size_t, bool, Names, const Names*, NodeNames>;
 using Element = std::vector<std::pair<const char*, Field>>;
+
+// Calls visit(text) for every text of a list field, in order.
+template <typename Visit>
+void forEachText(const Field& field, Visit visit) {
+    const Names* names = std::get_if<Names>(&field);
+    if (const auto* listed = std::get_if<const Names*>(&field))
+        names = *listed;
+    if (names) {
+        for (const std::string& name : *names)
+            visit(name);
+        return;
+    }
+    const NodeNames& nodes = std::get<NodeNames>(field);
+    for (const NodeId node : *nodes.nodes)
+        visit(nodes.graph->name(node));
+}
 
 Json valueOf(const Field& field) {
     if (const auto* text = std::get_if<std::string_view>(&field))
@@ -45,7 +68,9 @@ Json valueOf(const Field& field) {
         return *count;
     if (const auto* flag = std::get_if<bool>(&field))
         return *flag;
-    return arrayOf(std::get<Names>(field));
+    Json array = Json::array();
+    forEachText(field, [&array](const std::string& name) { array.push_back(textOf(name)); });
+    return array;
 }
 
 // Where the members of a top-level object go, one by one, the elements of
@@ -128,18 +153,21 @@ private:
             text_.append(std::to_string(*count));
         else if (const auto* flag = std::get_if<bool>(&field))
             text_.append(*flag ? "true" : "false");
-        else if (const Names& names = std::get<Names>(field); names.empty())
-            text_.append("[]");
-        else {
-            text_.append("[");
-            const char* separator = "\n";
-            for (const std::string& name : names) {
-                text_.append(separator).append(indent(4));
-                appendText(name);
-                separator = ",\n";
-            }
-            text_.append("\n").append(indent(3)).append("]");
-        }
+        else
+            appendList(field);
+    }
+
+    void appendList(const Field& field) {
+        text_.append("[");
+        bool empty = true;
+        forEachText(field, [&](const std::string& name) {
+            text_.append(empty ? "\n" : ",\n").append(indent(4));
+            appendText(name);
+            empty = false;
+        });
+        if (!empty)
+            text_.append("\n").append(indent(3));
+        text_.append("]");
     }
 
     // Printable ASCII without quote or backslash as it is, anything else as
@@ -237,11 +265,11 @@ Element nodeObject(const IncludeGraph& graph, NodeId node, const Levels& levels,
                    bool closure) {
     Element object{{"name", std::string_view(graph.name(node))},
                    {"kind", std::string_view(kindName(graph.kind(node)))},
-                   {"files", graph.files(node)},
+                   {"files", &graph.files(node)},
                    {"level", levels.level[node]},
                    {"inCycle", static_cast<bool>(levels.inCycle[node])},
-                   {"direct", graph.namesOf(graph.dependencies(node))},
-                   {"includedBy", graph.namesOf(graph.dependents(node))},
+                   {"direct", NodeNames{&graph, &graph.dependencies(node)}},
+                   {"includedBy", NodeNames{&graph, &graph.dependents(node)}},
                    {"dependencyCount", counts.dependencies[node]},
                    {"dependentCount", counts.dependents[node]}};
     if (closure) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace analyze {
@@ -18,24 +19,85 @@ std::string targetNode(const ResolvedInclude& include) {
     return include.target;
 }
 
-IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
+// The names of the external nodes, each once, and which of them each include
+// that resolved outside the tree leads to.
+class ExternalNames {
+public:
+    std::size_t indexOf(std::string name) {
+        const auto [found, added] = indices_.emplace(std::move(name), names_.size());
+        if (added)
+            names_.push_back(&found->first);
+        return found->second;
+    }
+
+    // The indices of the names in byte order.
+    std::vector<std::size_t> byName() const {
+        std::vector<std::size_t> order(names_.size());
+        for (std::size_t at = 0; at < order.size(); ++at)
+            order[at] = at;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return *names_[a] < *names_[b]; });
+        return order;
+    }
+
+    const std::string& name(std::size_t index) const { return *names_[index]; }
+    std::size_t size() const { return names_.size(); }
+
+private:
+    std::unordered_map<std::string, std::size_t> indices_;
+    std::vector<const std::string*> names_;
+};
+
+// The nodes of the scanned files (sorted already) and of the external names,
+// merged in byte order; `nodeOf` maps a file's index, and an external name's
+// index past the files, to its node. A name that is also a file's path is
+// that file's node.
+std::vector<GraphNode> mergedNodes(const TreeScan& scan, const ExternalNames& externals, std::vector<NodeId>& nodeOf) {
+    const std::vector<std::size_t> order = externals.byName();
+    const std::size_t files = scan.files.size();
     std::vector<GraphNode> nodes;
-    nodes.reserve(scan.files.size());
-    std::vector<Include> includes;
+    nodes.reserve(files + externals.size());
+    nodeOf.assign(files + externals.size(), 0);
+    std::size_t file = 0;
+    for (std::size_t at = 0; at <= order.size(); ++at) {
+        const std::string* name = at < order.size() ? &externals.name(order[at]) : nullptr;
+        for (; file < files && (!name || !(*name < scan.files[file].path)); ++file) {
+            if (name && *name == scan.files[file].path)
+                nodeOf[files + order[at]] = nodes.size();
+            nodeOf[file] = nodes.size();
+            const std::string& path = scan.files[file].path;
+            nodes.push_back({path, NodeKind::file, {path}});
+        }
+        if (name && !(file > 0 && scan.files[file - 1].path == *name)) {
+            nodeOf[files + order[at]] = nodes.size();
+            nodes.push_back(GraphNode{*name, NodeKind::external, {}});
+        }
+    }
+    return nodes;
+}
+
+// Built by node number: the scan's files and includes already say which
+// file each include leads to, so that only external names are looked up.
+IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
+    const std::size_t files = scan.files.size();
+    ExternalNames externals;
+    std::vector<IncludeGraph::Edge> edges;
     std::size_t directives = 0;
     for (const ScannedFile& file : scan.files)
         directives += file.includes.size();
-    includes.reserve(directives);
-    for (const ScannedFile& file : scan.files) {
-        nodes.push_back({file.path, NodeKind::file, {file.path}});
+    edges.reserve(directives);
+    for (std::size_t from = 0; from < files; ++from) {
+        const ScannedFile& file = scan.files[from];
         for (const ResolvedInclude& include : file.includes) {
             const IncludeDirective& directive = include.directive;
             switch (include.resolution) {
             case Resolution::inTree:
-            case Resolution::external:
-                includes.push_back(
-                    {file.path, targetNode(include), {file.path, directive.line, directive.conditional}});
+            case Resolution::external: {
+                const std::size_t to = include.resolution == Resolution::inTree
+                                           ? include.targetIndex
+                                           : files + externals.indexOf(targetNode(include));
+                edges.push_back({from, to, {file.path, directive.line, directive.conditional}});
                 break;
+            }
             case Resolution::missing:
                 analysis.missing.push_back({file.path, directive.line, directive.written, include.namesFolder});
                 break;
@@ -45,7 +107,13 @@ IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
             }
         }
     }
-    return IncludeGraph(std::move(nodes), std::move(includes));
+    std::vector<NodeId> nodeOf;
+    std::vector<GraphNode> nodes = mergedNodes(scan, externals, nodeOf);
+    for (IncludeGraph::Edge& edge : edges) {
+        edge.from = nodeOf[edge.from];
+        edge.to = nodeOf[edge.to];
+    }
+    return IncludeGraph::numbered(std::move(nodes), std::move(edges));
 }
 
 bool endsWith(std::string_view text, std::string_view ending) {
@@ -55,14 +123,18 @@ bool endsWith(std::string_view text, std::string_view ending) {
 }  // namespace
 
 TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity) {
-    TreeScan scan = scanTree(options);
     TreeAnalysis analysis;
-    analysis.root = scan.root;
     analysis.granularity = granularity;
-    analysis.fileGraph = fileGraphOf(scan, analysis);
+    {
+        // The scan's includes are all in the file graph once it is built, so
+        // they go before the second graph is made.
+        TreeScan scan = scanTree(options);
+        analysis.root = scan.root;
+        analysis.fileGraph = fileGraphOf(scan, analysis);
+        analysis.unreadable = std::move(scan.unreadable);
+        analysis.notScanned = std::move(scan.notScanned);
+    }
     analysis.graph = aggregate(analysis.fileGraph, granularity);
-    analysis.unreadable = std::move(scan.unreadable);
-    analysis.notScanned = std::move(scan.notScanned);
     return analysis;
 }
 

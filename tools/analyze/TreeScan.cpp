@@ -124,15 +124,15 @@ std::string systemReason() {
 // The file's bytes, or the system's reason why they cannot be read.
 bool readFile(const fs::path& path, std::string& text, std::string& reason) {
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    // Unbuffered: the reads below fill a buffer of their own, and most files
+    // fit in it whole, so the stream's buffer would only be a copy more.
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(path, std::ios::binary);
     if (!in) {
         reason = systemReason();
         return false;
     }
-    std::error_code unknownSize;
-    const std::uintmax_t size = fs::file_size(path, unknownSize);
-    if (!unknownSize)
-        text.reserve(static_cast<std::size_t>(size));
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
@@ -173,9 +173,18 @@ public:
         TreeScan scan;
         scan.root = pathText(tree_.root);
         scan.unreadable = tree_.unreadable;
+        std::vector<std::size_t> scanIndex(tree_.files.size(), 0);
+        for (std::size_t file = 0, at = 0; file < tree_.files.size(); ++file) {
+            if (states_[file] != FileState::notReached)
+                scanIndex[file] = at++;
+        }
         for (std::size_t file = 0; file < tree_.files.size(); ++file) {
             if (states_[file] == FileState::notReached)
                 continue;
+            for (ResolvedInclude& include : includes_[file]) {
+                if (include.resolution == Resolution::inTree)
+                    include.targetIndex = scanIndex[include.targetIndex];
+            }
             scan.files.push_back(ScannedFile{tree_.files[file], std::move(includes_[file])});
             if (states_[file] == FileState::unreadable)
                 scan.unreadable.push_back({tree_.files[file], std::move(reasons_[file])});
@@ -204,8 +213,11 @@ private:
         std::vector<ResolvedInclude>& includes = includes_[file];
         for (const ForcedInclude& forced : chain.forced)
             includes.push_back(resolver_.resolveForced(forced, chain));
-        for (IncludeDirective& directive : scanIncludeDirectives(text))
-            includes.push_back(resolver_.resolve(path, chain, std::move(directive)));
+        std::vector<IncludeDirective> directives = scanIncludeDirectives(text);
+        includes.reserve(includes.size() + directives.size());
+        const SearchFolder folder = resolver_.folderOfFile(path);
+        for (IncludeDirective& directive : directives)
+            includes.push_back(resolver_.resolve(path, folder, chain, std::move(directive)));
         states_[file] = FileState::scanned;
     }
 
@@ -215,10 +227,10 @@ private:
             for (const ResolvedInclude& include : includes_[file]) {
                 if (include.resolution != Resolution::inTree)
                     continue;
-                const std::optional<std::size_t> target = resolver_.fileIndex(include.target);
-                if (target && states_[*target] == FileState::notReached) {
-                    states_[*target] = FileState::queued;
-                    next.push_back(*target);
+                const std::size_t target = include.targetIndex;
+                if (states_[target] == FileState::notReached) {
+                    states_[target] = FileState::queued;
+                    next.push_back(target);
                 }
             }
         }

@@ -26,7 +26,8 @@ struct TreeScan {
     // Sorted by path: every C and C++ file of the tree (by its ending) and
     // every file a resolved include names, whatever its ending. The target
     // of every inTree include is the path of one of them; a file that could
-    // not be read or was not scanned is here too, with no includes.
+    // not be read or was not scanned is here too, with no includes. The
+    // targetIndex of an inTree include is its target's index here.
     std::vector<ScannedFile> files;
     // Files and folders that could not be read, with the system's reason,
     // sorted by path; the rest of the tree is scanned.
