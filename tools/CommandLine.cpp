@@ -1,7 +1,10 @@
 #include "tools/CommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <iostream>
 #include <regex>
 
 namespace commandline {
@@ -149,6 +152,21 @@ std::string wrapped(std::string_view text, std::size_t columns) {
         text.remove_prefix(end + 1);
     }
     return out;
+}
+
+std::string standardOutputFailure(std::string_view tool) {
+    // A stream that failed before left its reason in errno, as the failed
+    // write set it; a failure of this flush sets it afresh.
+    if (std::cout)
+        errno = 0;
+    std::cout.flush();
+    if (std::cout)
+        return "";
+    const int error = errno;
+    std::string line = std::string(tool) + ": cannot write standard output";
+    if (error != 0)
+        line += std::string(": ") + std::strerror(error);
+    return line;
 }
 
 }  // namespace commandline

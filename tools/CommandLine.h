@@ -8,7 +8,8 @@
 #include <vector>
 
 // What the tools share about their command lines: argument errors as one
-// sentence on one line, and help text that fits a terminal.
+// sentence on one line, help text that fits a terminal, and a standard
+// output that could not be written reported as the failure it is.
 namespace commandline {
 
 // CLI11's account of a bad command line as a sentence a user reads:
@@ -32,5 +33,10 @@ std::string argumentErrorLine(std::string_view tool, std::string_view sentence);
 // line goes on under the start of its text, or, for a line of a table
 // ("  --name VALUE  what it does"), under the start of its second column.
 std::string wrapped(std::string_view text, std::size_t columns = 80);
+
+// Flushes standard output. Empty when all written to it got out; otherwise
+// the line that says so, without its line end: "TOOL: cannot write standard
+// output: REASON", the reason as the system gives it, when it does.
+std::string standardOutputFailure(std::string_view tool);
 
 }  // namespace commandline

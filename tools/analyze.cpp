@@ -12,6 +12,7 @@
 
 #include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
+#include "tools/CommandLine.h"
 #include "tools/analyze/Analysis.h"
 #include "tools/analyze/BadInput.h"
 #include "tools/analyze/DirectoryListing.h"
@@ -268,11 +269,17 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Reports are documents: the same bytes on every system.
     platform::useBinaryStandardOutput();
+    int status = analyze::kBadRequest;
     try {
-        return run(argc, argv);
+        status = run(argc, argv);
     } catch (const std::exception& failure) {
         std::cout.flush();
         std::cerr << "analyze: " << failure.what() << "\n";
+    }
+    // A report that did not get out answers nothing.
+    if (const std::string failure = commandline::standardOutputFailure("analyze"); !failure.empty()) {
+        std::cerr << failure << '\n';
         return analyze::kBadRequest;
     }
+    return status;
 }

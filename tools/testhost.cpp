@@ -53,7 +53,8 @@ const char* const kUsage =
     "\n"
     "A library passes when every run() returned true, its process finished and none of its result blocks failed. "
     "Exit status: 0 when everything passed, 1 when anything failed, crashed or timed out, 2 when a library or its "
-    "factory cannot be loaded, the JUnit file cannot be written or the arguments are wrong.\n";
+    "factory cannot be loaded, the JUnit file or standard output cannot be written or the arguments are "
+    "wrong.\n";
 
 // The longest time a library may be given: far beyond any run, and well
 // within what the clocks count.
@@ -187,12 +188,34 @@ int runAll(const Options& options) {
         suites.push_back(host::suiteOf(outcome, platform::consoleLineEnd()));
     }
     const host::Summary summary = host::summarize(suites);
-    std::cout << host::summaryLine(summary) << platform::consoleLineEnd() << std::flush;
+    // The summary is tried even after the libraries' output failed: its own
+    // failure gives the reason, which running the libraries has overwritten.
+    const bool resultsLost = !std::cout;
+    std::cout.clear();
+    std::cout << host::summaryLine(summary) << platform::consoleLineEnd();
+    std::string outputFailure = commandline::standardOutputFailure("testhost");
+    if (resultsLost && outputFailure.empty()) {
+        std::cout.setstate(std::ios::badbit);
+        outputFailure = commandline::standardOutputFailure("testhost");
+    }
     if (options.junitFile && !writeJunit(junit, *options.junitFile, suites))
         return kCannotLoad;
+    if (!outputFailure.empty()) {
+        std::cerr << outputFailure << platform::consoleLineEnd();
+        return kCannotLoad;
+    }
     if (anyCannotLoad)
         return kCannotLoad;
     return summary.failed > 0 ? kSomeFailed : kAllPassed;
+}
+
+// A help that did not get out is a failure.
+int checkedOutput(int status) {
+    const std::string failure = commandline::standardOutputFailure("testhost");
+    if (failure.empty())
+        return status;
+    std::cerr << failure << platform::consoleLineEnd();
+    return kCannotLoad;
 }
 
 }  // namespace
@@ -201,7 +224,7 @@ int main(int argc, char** argv) {
     try {
         Options options;
         if (const std::optional<int> status = parseOptions(argc, argv, options))
-            return *status;
+            return checkedOutput(*status);
         return options.runHere ? runHere(options) : runAll(options);
     } catch (const std::exception& error) {
         // Out of memory or a file system failure of testhost's own.

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kCannotRead = 2;
+constexpr int kCannotWrite = 2;
 
 const char* const kStandardInput = "-";
 
@@ -40,8 +41,8 @@ const char* const kUsage =
     "  -e TEXT   tokenize TEXT itself instead of a file\n"
     "  --count   print only the number of tokens\n"
     "\n"
-    "Exit status: 0 when the input was read, 2 when the file cannot be opened\n"
-    "or the arguments are wrong.\n";
+    "Exit status: 0 when the input was read, 2 when the file cannot be opened,\n"
+    "standard output cannot be written or the arguments are wrong.\n";
 
 struct Options {
     bool help = false;
@@ -223,7 +224,8 @@ void printTokens(Tokenizer& tokenizer) {
     constexpr std::size_t kBatch = 4096;
     std::vector<std::string_view> tokens(kBatch);
     LineWriter lines;
-    for (std::size_t count = tokenizer.nextTokenViews(tokens.data(), kBatch); count > 0;
+    // A big file's tokens are not worked out once standard output fails.
+    for (std::size_t count = tokenizer.nextTokenViews(tokens.data(), kBatch); count > 0 && std::cout;
          count = tokenizer.nextTokenViews(tokens.data(), kBatch))
         lines.writeLines(tokens.data(), count);
     lines.flush();
@@ -271,10 +273,15 @@ int run(int argc, char** argv) {
 
 // A file that cannot be opened arrives here as the tokenizer's exception.
 int main(int argc, char** argv) {
+    int status = kCannotRead;
     try {
-        return run(argc, argv);
+        status = run(argc, argv);
     } catch (const std::exception& failure) {
         std::cerr << "tokenize: " << failure.what() << "\n";
-        return kCannotRead;
     }
+    if (const std::string failure = commandline::standardOutputFailure("tokenize"); !failure.empty()) {
+        std::cerr << failure << '\n';
+        return kCannotWrite;
+    }
+    return status;
 }

@@ -153,4 +153,29 @@ TEST(DirectoryForFileTest, AnalyzeProgramRefusesAFileForTheDirectory) {
     }
 }
 
+// A report that cannot be written is a request not answered, whatever the
+// analysis found: a missing name's 1 and the help's 0 give way too.
+TEST_F(AnalyzeToolTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
+    if (!testsupport::hasFullDevice())
+        GTEST_SKIP() << "no /dev/full";
+    const std::string directory = dir.path().string();
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"help", {"--help"}},
+        {"lists", {directory}},
+        {"missing name", {directory, "top"}},
+        {"json", {"--format", "json", directory}},
+        {"html", {"--format", "html", directory}},
+        {"tree summary", {"--tree", directory}},
+        {"tree sarif", {"--tree", directory, "--format", "sarif"}},
+    };
+    for (const auto& [name, arguments] : cases) {
+        const testsupport::ProcessResult result = testsupport::runProgramWritingToFullDevice(kAnalyze, arguments);
+        EXPECT_EQ(result.exitCode, 2) << name;
+        EXPECT_EQ(result.err, "analyze: cannot write standard output: No space left on device\n") << name;
+    }
+}
+
 }  // namespace

@@ -31,6 +31,14 @@ std::string shellCommand(const std::string& commandLine) {
 #endif
 }
 
+// `program` and `arguments` as one command line for the shell.
+std::string commandLineOf(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string commandLine = shellQuote(program);
+    for (const std::string& argument : arguments)
+        commandLine += " " + shellQuote(argument);
+    return commandLine;
+}
+
 }  // namespace
 
 std::string textModeOutput(const std::string& text) {
@@ -69,10 +77,21 @@ ProcessResult runProcess(const std::string& commandLine) {
 }
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    std::string commandLine = shellQuote(program);
-    for (const std::string& argument : arguments)
-        commandLine += " " + shellQuote(argument);
-    return runProcess(commandLine);
+    return runProcess(commandLineOf(program, arguments));
+}
+
+bool hasFullDevice() {
+#if defined(__linux__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+ProcessResult runProgramWritingToFullDevice(const std::string& program, const std::vector<std::string>& arguments) {
+    // In a group of its own: the capture's redirection around it takes
+    // standard error only.
+    return runProcess("(" + commandLineOf(program, arguments) + " >/dev/full)");
 }
 
 std::string joined(const std::vector<std::string>& arguments) {

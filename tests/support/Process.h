@@ -20,6 +20,14 @@ ProcessResult runProcess(const std::string& commandLine);
 // Runs `program` with `arguments`, each passed as one, as runProcess does.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments = {});
 
+// Whether the system has a device every write to fails on, /dev/full:
+// Linux has, Windows has not.
+bool hasFullDevice();
+
+// Runs `program` with `arguments` as runProgram does, but with standard
+// output /dev/full, where no write gets out ("No space left on device").
+ProcessResult runProgramWritingToFullDevice(const std::string& program, const std::vector<std::string>& arguments);
+
 // `arguments` separated by spaces, as a test's message shows them.
 std::string joined(const std::vector<std::string>& arguments);
 

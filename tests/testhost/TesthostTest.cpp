@@ -48,6 +48,26 @@ TEST_F(TesthostTest, PassingRunExitsZero) {
     EXPECT_EQ(result.err, "");
 }
 
+// Results and a summary that do not get out are no verdict: the run cannot
+// pass, nor can the help be shown.
+TEST_F(TesthostTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
+    if (!testsupport::hasFullDevice())
+        GTEST_SKIP() << "no /dev/full";
+    writeInputs("ab\nab\n@\n");
+    const struct {
+        const char* name;
+        Arguments arguments;
+    } cases[] = {
+        {"help", {"--help"}},
+        {"passing run", {"--workdir", workdir(), artifacts::kTestPlugin}},
+    };
+    for (const auto& [name, arguments] : cases) {
+        const auto result = testsupport::runProgramWritingToFullDevice(artifacts::kTesthost, arguments);
+        EXPECT_EQ(result.exitCode, 2) << name;
+        EXPECT_EQ(result.err, "testhost: cannot write standard output: No space left on device\n") << name;
+    }
+}
+
 TEST_F(TesthostTest, FailingCaseExitsOne) {
     writeInputs("x\ny\n@\n");
     const auto result = testhost({"--workdir", workdir(), artifacts::kTestPlugin});

@@ -109,6 +109,30 @@ TEST_F(TokenizeToolTest, HelpFitsEightyColumns) {
 }
 
 // A directory named like a file is no file to read.
+// Tokens that do not get out are no answer: short outputs fail at the last
+// flush, a long one (many 64 KiB writes) on the way.
+TEST_F(TokenizeToolTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
+    if (!testsupport::hasFullDevice())
+        GTEST_SKIP() << "no /dev/full";
+    const std::string file = sourceFile("f(a, b);\n");
+    std::string manyTokens;
+    for (int line = 0; line < 100000; ++line)
+        manyTokens += "token(" + std::to_string(line) + ");\n";
+    const std::string longFile = dir.write("long.c", manyTokens).string();
+    const struct {
+        const char* name;
+        Arguments arguments;
+    } cases[] = {
+        {"help", {"--help"}},         {"file", {file}},        {"long file", {longFile}},
+        {"count", {"--count", file}}, {"text", {"-e", "a b"}},
+    };
+    for (const auto& [name, arguments] : cases) {
+        const auto result = testsupport::runProgramWritingToFullDevice(testsupport::artifacts::kTokenize, arguments);
+        EXPECT_EQ(result.exitCode, 2) << name;
+        EXPECT_EQ(result.err, "tokenize: cannot write standard output: No space left on device\n") << name;
+    }
+}
+
 TEST(DirectoryForFileTest, TokenizeProgramExitsTwoWithTheMessage) {
     const testsupport::TempDir dir;
     const std::string path = (dir.path() / "package.h").string();

@@ -43,7 +43,8 @@ const char* const kFooter =
     "to build (--repeats).\n"
     "With --tree: 0 when the analysis is complete (missing includes are reported, not failed); 1 when a gate "
     "fails (a rule, --fail-on-cycles, --fail-on-missing), --why finds no chain, or a file could not be read; "
-    "2 for bad input (ROOT, a compile database, a rules file, a name asked about, the command line).";
+    "2 for bad input (ROOT, a compile database, a rules file, a name asked about, the command line).\n"
+    "In either mode: 2 when standard output cannot be written.";
 
 // The texts that options give, taken apart once parsing is done.
 struct OptionTexts {

@@ -47,7 +47,10 @@ int printMissingReport(Analysis& analysis) {
 int printDistinctLists(Analysis& analysis) {
     printRoots(analysis.analyzer());
     const IncludeGraph& graph = analysis.graph();
+    // The lists can be long: none is worked out once standard output fails.
     for (const std::string& package : analysis.packagesWithFiles()) {
+        if (!std::cout)
+            break;
         const NodeId node = *graph.find(package);
         printList(std::cout, "direct dependencies of " + package, graph.namesOf(graph.dependencies(node)));
         printList(std::cout, "dependencies of " + package, graph.namesOf(reachableFrom(graph, node)));
@@ -60,6 +63,8 @@ int printRepeatKeepingLists(Analysis& analysis) {
     printRoots(analyzer);
     int status = kNothingMissing;
     for (const std::string& package : analysis.packagesWithFiles()) {
+        if (!std::cout)
+            break;
         Names dependencies;
         try {
             analyzer.collectDependencies(package, dependencies);
