@@ -46,9 +46,10 @@ cpp_check host "$build"
 
 fuzz=build/fuzz
 cmake --preset fuzz -DHARNESS_WERROR=ON >/dev/null
-# The one generated source the fuzz database names; cppcheck refuses a
-# database whose files are missing.
-cmake --build "$fuzz" --target tools/ReportPage.cpp >/dev/null
+# The one generated source a database names; cppcheck refuses a database
+# whose files are missing.
+generate_sources() { cmake --build "$1" --target tools/ReportPage.cpp >/dev/null; }
+generate_sources "$fuzz"
 tidy fuzz "$fuzz" "$(pwd)/fuzz/"
 cpp_check fuzz "$fuzz" --file-filter='fuzz/*'
 
@@ -57,6 +58,7 @@ cpp_check fuzz "$fuzz" --file-filter='fuzz/*'
 # "12-posix" folder) and no GCC-only flag.
 windows=build/windows
 cmake --preset windows -DHARNESS_WERROR=ON >/dev/null
+generate_sources "$windows"
 windows_tidy=build/windows-static
 mkdir -p "$windows_tidy"
 mingw_cxx=$(sed -n 's|^CMAKE_CXX_COMPILER:[A-Z]*=||p' "$windows/CMakeCache.txt")
