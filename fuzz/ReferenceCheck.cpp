@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,25 +53,40 @@ struct TakenToken {
     std::int32_t braceLevel = 0;
 };
 
-// Taking the tokens in batches gives the same tokens, with the counters
-// where nextToken leaves them after the last one of each batch.
+// Taking the tokens in batches, by forEachToken stopped after each, gives
+// the same tokens, with the counters where nextToken leaves them after the
+// last one of each batch, or of `drained` at the end of the input. The
+// batches' sizes change by turns, so that stops fall both inside and after
+// the 32 bytes the fast path looks at together.
 void requireSameBatches(const std::string& source, bool sourceIsFile, const TokenizerSettings& settings,
-                        const std::vector<TakenToken>& taken) {
-    constexpr std::size_t kCapacity = 40;
+                        const std::vector<TakenToken>& taken, const Tokenizer& drained) {
+    constexpr std::size_t kLimits[] = {1, 5, 40};
     Tokenizer batcher(source, sourceIsFile);
     settings.applyTo(batcher);
-    std::string_view views[kCapacity];
     std::size_t index = 0;
-    for (std::size_t count = batcher.nextTokenViews(views, kCapacity); count > 0;
-         count = batcher.nextTokenViews(views, kCapacity)) {
-        require(count <= kCapacity && index + count <= taken.size(), "a batch holds no more tokens than there are");
-        for (std::size_t i = 0; i < count; ++i, ++index)
-            require(views[i] == taken[index].text, "a batch gives the same tokens");
-        require(batcher.lineCount() == taken[index - 1].lineCount, "a batch counts the same lines");
-        require(batcher.braceLevel() == taken[index - 1].braceLevel, "a batch leaves the same brace level");
+    for (std::size_t batch = 0;; ++batch) {
+        const std::size_t limit = kLimits[batch % std::size(kLimits)];
+        std::size_t count = 0;
+        batcher.forEachToken([&](std::string_view token) {
+            require(index < taken.size() && token == taken[index].text, "a batch gives the same tokens");
+            ++index;
+            return ++count < limit;
+        });
+        const bool atTheEnd = count < limit;
+        const std::int32_t lineCount = atTheEnd ? drained.lineCount() : taken[index - 1].lineCount;
+        const std::int32_t braceLevel = atTheEnd ? drained.braceLevel() : taken[index - 1].braceLevel;
+        require(batcher.lineCount() == lineCount, "a batch counts the same lines");
+        require(batcher.braceLevel() == braceLevel, "a batch leaves the same brace level");
+        if (atTheEnd)
+            break;
     }
     require(index == taken.size(), "the batches give every token");
-    require(batcher.nextTokenViews(views, kCapacity) == 0, "nothing is left after the batches");
+    bool anyLeft = false;
+    batcher.forEachToken([&](std::string_view) {
+        anyLeft = true;
+        return false;
+    });
+    require(!anyLeft, "nothing is left after the batches");
 }
 
 }  // namespace
@@ -105,7 +121,7 @@ void requireAgreement(const std::string& source, bool sourceIsFile, const Tokeni
         require(!countBraces || tokenizer.braceLevel() == braces, "the brace level counts the braces of the tokens");
     }
     requireSameCount(source, sourceIsFile, settings, tokenizer, tokens);
-    requireSameBatches(source, sourceIsFile, settings, taken);
+    requireSameBatches(source, sourceIsFile, settings, taken, tokenizer);
 }
 
 }  // namespace fuzz

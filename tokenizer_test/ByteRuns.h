@@ -123,9 +123,10 @@ inline unsigned maskOf(__m128i bytes) {
     return static_cast<unsigned>(_mm_movemask_epi8(bytes));
 }
 
-inline unsigned lowestBit(unsigned mask) {
+// The place of the lowest set bit of `mask`, which is not 0.
+inline unsigned lowestBit(std::uint64_t mask) {
 #if defined(__GNUC__)
-    return static_cast<unsigned>(__builtin_ctz(mask));
+    return static_cast<unsigned>(__builtin_ctzll(mask));
 #else
     unsigned bit = 0;
     while ((mask & 1u) == 0) {

@@ -5,14 +5,23 @@
 
 #include "platform/TextFile.h"
 
+namespace {
+
+// Zeroed, so that what is read past the end is never garbage.
+std::unique_ptr<char[]> newBytes(std::size_t capacity) {
+    return std::unique_ptr<char[]>(new char[capacity + SourceText::kReadableAfterEnd]());
+}
+
+}  // namespace
+
 SourceText::SourceText(const std::string& text)
-    : bytes_(new char[text.size() + 1]), capacity_(text.size()), size_(text.size()) {
+    : bytes_(newBytes(text.size())), capacity_(text.size()), size_(text.size()) {
     std::memcpy(bytes_.get(), text.data(), text.size());
     endWithNul();
 }
 
 SourceText::SourceText(std::unique_ptr<platform::TextFile> file, std::size_t blockSize)
-    : bytes_(new char[1]), file_(std::move(file)), blockSize_(std::max<std::size_t>(blockSize, 1)) {
+    : bytes_(newBytes(0)), file_(std::move(file)), blockSize_(std::max<std::size_t>(blockSize, 1)) {
     endWithNul();
 }
 
@@ -42,7 +51,7 @@ void SourceText::makeRoomAfter(std::size_t kept) {
     if (capacity_ - kept >= blockSize_)
         return;
     const std::size_t capacity = std::max(kept + blockSize_, 2 * capacity_);
-    std::unique_ptr<char[]> bytes(new char[capacity + 1]);
+    std::unique_ptr<char[]> bytes = newBytes(capacity);
     if (kept > 0)
         std::memcpy(bytes.get(), bytes_.get(), kept);
     bytes_ = std::move(bytes);

@@ -25,8 +25,12 @@ public:
     SourceText(const SourceText&) = delete;
     SourceText& operator=(const SourceText&) = delete;
 
-    // The bytes held; data()[size()] is a NUL byte more, so a scan that stops
-    // at a NUL needs no other bound.
+    // Bytes after the end that may be read: data()[size()] is a NUL byte, so
+    // a scan that stops at a NUL needs no other bound, and the bytes after it
+    // let a copy or a look at a few bytes run past the end without a test.
+    static constexpr std::size_t kReadableAfterEnd = 32;
+
+    // The bytes held, followed by kReadableAfterEnd bytes more.
     const char* data() const { return bytes_.get(); }
     std::size_t size() const { return size_; }
 
@@ -40,7 +44,7 @@ private:
     void endWithNul() { bytes_[size_] = '\0'; }
 
     std::unique_ptr<char[]> bytes_;
-    std::size_t capacity_ = 0;  // bytes, the NUL after them not included
+    std::size_t capacity_ = 0;  // bytes, the readable ones after them not included
     std::size_t size_ = 0;
     std::unique_ptr<platform::TextFile> file_;
     std::size_t blockSize_ = 0;

@@ -1,5 +1,7 @@
 #include "tokenizer_test/StretchCounter.h"
 
+#include <algorithm>
+
 #include "tokenizer_test/ByteRuns.h"
 
 StretchCounter::StretchCounter(const std::string& specials) {
@@ -20,10 +22,7 @@ StretchCounter::StretchCounter(const std::string& specials) {
 
 namespace {
 
-using namespace byteruns::sse2;
-
-// The bits of 32 bytes, two vectors of 16 at a time.
-constexpr std::size_t kBlock = 2 * kWidth;
+using namespace stretchbits;
 
 // SSE2 has no bit count instruction of its own.
 unsigned bitCount(std::uint32_t mask) {
@@ -33,157 +32,74 @@ unsigned bitCount(std::uint32_t mask) {
     return (mask * 0x01010101u) >> 24;
 }
 
-unsigned highestBit(std::uint32_t mask) {
-#if defined(__GNUC__)
-    return 31u - static_cast<unsigned>(__builtin_clz(mask));
-#else
-    unsigned bit = 0;
-    while ((mask >>= 1) != 0)
-        ++bit;
-    return bit;
-#endif
-}
-
-unsigned lowestBit64(std::uint64_t mask) {
-#if defined(__GNUC__)
-    return static_cast<unsigned>(__builtin_ctzll(mask));
-#else
-    unsigned bit = 0;
-    while ((mask & 1u) == 0) {
-        mask >>= 1;
-        ++bit;
+// The line feeds, opening and closing braces of [begin, end) add up in
+// byte-wide counters, summed before any of them could overflow.
+class ByteCounters {
+public:
+    void add(__m128i bytes, __m128i wanted) {
+        lineFeeds_ = _mm_sub_epi8(lineFeeds_, _mm_and_si128(_mm_cmpeq_epi8(bytes, splat('\n')), wanted));
+        opens_ = _mm_sub_epi8(opens_, _mm_and_si128(_mm_cmpeq_epi8(bytes, splat('{')), wanted));
+        closes_ = _mm_sub_epi8(closes_, _mm_and_si128(_mm_cmpeq_epi8(bytes, splat('}')), wanted));
     }
-    return bit;
-#endif
-}
 
-template <typename Classify>
-std::uint32_t blockMask(const char* p, Classify classify) {
-    return maskOf(classify(load(p))) | (std::uint32_t{maskOf(classify(load(p + kWidth)))} << kWidth);
-}
+    void addTo(StretchCounter::Stretch& stretch) const {
+        stretch.lineFeeds += sumOf(lineFeeds_);
+        stretch.braces += static_cast<std::int32_t>(sumOf(opens_)) - static_cast<std::int32_t>(sumOf(closes_));
+    }
 
-// The line feeds and braces of the stretch's bytes.
-StretchCounter::Stretch withCounters(StretchCounter::Stretch stretch, const char* begin) {
-    const char* const end = begin + stretch.length;
-    stretch.lineFeeds = byteruns::countOf(begin, end, '\n');
-    stretch.braces = static_cast<std::int32_t>(byteruns::countOf(begin, end, '{')) -
-                     static_cast<std::int32_t>(byteruns::countOf(begin, end, '}'));
-    return stretch;
-}
+private:
+    static std::size_t sumOf(__m128i counters) {
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+
+    __m128i lineFeeds_ = _mm_setzero_si128();
+    __m128i opens_ = _mm_setzero_si128();
+    __m128i closes_ = _mm_setzero_si128();
+};
+
+// 0xFF for the first n of 16 bytes read from kFirstBytes + 16 - n.
+constexpr unsigned char kFirstBytes[2 * kWidth] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 }  // namespace
 
-template <typename OnBlock>
-StretchCounter::Stretch StretchCounter::scan(const char* begin, const char* end, OnBlock onBlock) const {
+// One pass over the bytes, 16 at a time; the last few are read as 16 too,
+// past the end, which the caller allows, and the bytes past it left out.
+StretchCounter::Stretch StretchCounter::withCounters(Stretch stretch, const char* begin) {
+    constexpr std::ptrdiff_t kMostSteps = 255;
+    const __m128i all = _mm_set1_epi8(-1);
+    const char* const end = begin + stretch.length;
+    const char* p = begin;
+    while (end - p >= static_cast<std::ptrdiff_t>(kWidth)) {
+        const std::ptrdiff_t steps = std::min((end - p) / static_cast<std::ptrdiff_t>(kWidth), kMostSteps);
+        const char* const stop = p + steps * static_cast<std::ptrdiff_t>(kWidth);
+        ByteCounters counters;
+        for (; p != stop; p += kWidth)
+            counters.add(load(p), all);
+        counters.addTo(stretch);
+    }
+    ByteCounters last;
+    last.add(load(p), load(reinterpret_cast<const char*>(kFirstBytes) + kWidth - static_cast<std::size_t>(end - p)));
+    last.addTo(stretch);
+    return stretch;
+}
+
+// The last token may go on past what was looked at: it is left, with what
+// comes after it, to the tokenizer.
+StretchCounter::Stretch StretchCounter::count(const char* begin, const char* end) const {
     Stretch stretch;
-    if (!usable_ || end - begin < static_cast<std::ptrdiff_t>(kBlock))
-        return stretch;
-    __m128i splats[kMaxSpecials];
-    for (std::size_t i = 0; i < specialCount_; ++i)
-        splats[i] = splat(specials_[i]);
-    const std::size_t specialCount = specialCount_;
-    const auto isSpecial = [&splats, specialCount](__m128i bytes) {
-        __m128i special = _mm_setzero_si128();
-        for (std::size_t i = 0; i < specialCount; ++i)
-            special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, splats[i]));
-        return special;
-    };
-    const auto isStop = [](__m128i bytes) {
-        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splat('/')), _mm_cmpeq_epi8(bytes, splat('\''))),
-                            _mm_cmpeq_epi8(bytes, splat('"')));
-    };
-    // Whether the byte before the block in hand is an identifier character,
-    // or of the kind "other"; none before `begin` goes on into a token.
-    std::uint32_t identBefore = 0;
-    std::uint32_t otherBefore = 0;
-    std::uint32_t tokenByteBefore = 0;
     const char* lastStart = nullptr;
-    const char* counted = begin;
-    for (const char* p = begin; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-        const std::uint32_t stops = blockMask(p, isStop);
-        const std::uint32_t held = stops != 0 ? (stops & (0u - stops)) - 1 : ~std::uint32_t{0};
-        const std::uint32_t specials = blockMask(p, isSpecial);
-        // A special line feed is whitespace too, but a token as a special.
-        const std::uint32_t white = blockMask(p, whiteSpaceBytes);
-        const std::uint32_t ident = blockMask(p, identBytes);
-        const std::uint32_t other = ~(white | specials | ident);
-        const std::uint32_t identAfterIdent = ((ident << 1) | identBefore) & ident;
-        const std::uint32_t otherAfterOther = ((other << 1) | otherBefore) & other;
-        const std::uint32_t starts = (specials | (ident & ~identAfterIdent) | (other & ~otherAfterOther)) & held;
-        // A token ends before the first whitespace byte or token start after
-        // its bytes.
-        const std::uint32_t tokenBytes = ~white | specials;
-        const std::uint32_t ends = (starts | white) & ((tokenBytes << 1) | tokenByteBefore) & held;
+    const char* const lookedAtEnd = scan(begin, end, [&](const char* p, std::uint32_t starts, std::uint32_t) {
         if (starts != 0) {
             stretch.tokens += bitCount(starts);
             lastStart = p + highestBit(starts);
         }
-        const bool goOn = onBlock(p, starts, ends);
-        if (stops != 0) {
-            counted = p + lowestBit(stops);
-            break;
-        }
-        counted = p + kBlock;
-        if (!goOn)
-            break;
-        identBefore = ident >> (kBlock - 1);
-        otherBefore = other >> (kBlock - 1);
-        tokenByteBefore = tokenBytes >> (kBlock - 1);
-    }
-    // The last token may go on past what was looked at: it is left, with
-    // what comes after it, to the tokenizer.
-    if (lastStart != nullptr) {
-        --stretch.tokens;
-        counted = lastStart;
-    }
-    stretch.length = static_cast<std::size_t>(counted - begin);
-    return stretch;
-}
-
-StretchCounter::Stretch StretchCounter::count(const char* begin, const char* end) const {
-    return withCounters(scan(begin, end, [](const char*, std::uint32_t, std::uint32_t) { return true; }), begin);
-}
-
-namespace {
-
-// Stores `p` plus the place of each bit of `bits` at `out`, in order, and
-// returns how many: sixteen at a time, so that a branch is taken only for
-// every sixteen bits and not for each. Up to 32 places are written, the
-// ones after the count holding anything.
-std::size_t placesOf(std::uint32_t bits, const char* p, const char** out) {
-    // A bit above the 32 keeps the lowest bit defined once `bits` runs out.
-    constexpr std::uint64_t kSentinel = std::uint64_t{1} << kBlock;
-    constexpr std::size_t kAtOnce = 8;
-    const std::size_t count = bitCount(bits);
-    std::uint64_t left = bits;
-    for (std::size_t stored = 0; stored < count; stored += kAtOnce) {
-        for (std::size_t i = 0; i < kAtOnce; ++i) {
-            out[stored + i] = p + lowestBit64(left | kSentinel);
-            left &= left - 1;
-        }
-    }
-    return count;
-}
-
-}  // namespace
-
-// Each block adds at most 32 starts, and no more ends than starts.
-StretchCounter::Stretch StretchCounter::take(const char* begin, const char* end, const char** starts, const char** ends,
-                                             std::size_t capacity) const {
-    std::size_t startCount = 0;
-    std::size_t endCount = 0;
-    if (capacity < kBlock)
-        return Stretch{};
-    Stretch stretch = scan(begin, end, [&](const char* p, std::uint32_t startBits, std::uint32_t endBits) {
-        startCount += placesOf(startBits, p, starts + startCount);
-        endCount += placesOf(endBits, p, ends + endCount);
-        return capacity - startCount >= kBlock;
+        return true;
     });
-    if (stretch.tokens == 0)
-        return Stretch{};
-    // The window stops where nextToken leaves it: at the end of the last
-    // token taken, before the whitespace after it.
-    stretch.length = static_cast<std::size_t>(ends[stretch.tokens - 1] - begin);
+    if (lastStart != nullptr)
+        --stretch.tokens;
+    stretch.length = static_cast<std::size_t>((lastStart != nullptr ? lastStart : lookedAtEnd) - begin);
     return withCounters(stretch, begin);
 }
 
@@ -193,8 +109,8 @@ StretchCounter::Stretch StretchCounter::count(const char*, const char*) const {
     return Stretch{};
 }
 
-StretchCounter::Stretch StretchCounter::take(const char*, const char*, const char**, const char**, std::size_t) const {
-    return Stretch{};
+StretchCounter::Stretch StretchCounter::withCounters(Stretch stretch, const char*) {
+    return stretch;
 }
 
 #endif

@@ -198,46 +198,14 @@ void Tokenizer::notePlainText() {
         position_ + static_cast<std::size_t>(byteruns::plainTextRunEnd(begin, text_.data() + text_.size()) - begin);
 }
 
-// A token of the rules may read more of the source and so move the bytes
-// held: it only comes first in a batch. A stretch moves over no byte it does
-// not hold.
-std::size_t Tokenizer::nextTokenViews(std::string_view* views, std::size_t capacity) {
-    if (capacity == 0)
-        return 0;
-    // A stretch just taken left its last token to the rules: looking at it
-    // again would find no token before it.
-    if (position_ != stretchTakenTo_) {
-        const std::size_t fromStretch = takeStretch(views, capacity);
-        if (fromStretch > 0)
-            return fromStretch;
-    }
-    views[0] = nextTokenView();
-    if (views[0].empty())
-        return 0;
-    return 1 + takeStretch(views + 1, capacity - 1);
-}
-
-// The tokens of the stretch ahead that holds no comment and no quoted
-// string, found at once as countStretch counts them; nothing moves when
-// there are none, so the window never passes the bytes held.
-std::size_t Tokenizer::takeStretch(std::string_view* views, std::size_t capacity) {
-    if (!hasSource_ || lookaheadChar_ < 0)
-        return 0;
-    if (stretchStarts_.size() < capacity) {
-        stretchStarts_.resize(capacity);
-        stretchEnds_.resize(capacity);
-    }
-    const StretchCounter::Stretch stretch = stretchCounter_.take(text_.data() + position_, text_.data() + text_.size(),
-                                                                 stretchStarts_.data(), stretchEnds_.data(), capacity);
-    if (stretch.tokens == 0)
-        return 0;
+// The window stops where nextToken leaves it, with the counters of the
+// bytes moved over; a stretch with no token moves nothing.
+void Tokenizer::moveOverStretch(const StretchCounter::Stretch& stretch) {
+    if (stretch.length == 0)
+        return;
     lineCount_ += static_cast<std::int32_t>(stretch.lineFeeds);
     braceLevel_ += stretch.braces;
     moveOver(stretch.length);
-    stretchTakenTo_ = position_;
-    for (std::size_t i = 0; i < stretch.tokens; ++i)
-        views[i] = std::string_view(stretchStarts_[i], static_cast<std::size_t>(stretchEnds_[i] - stretchStarts_[i]));
-    return stretch.tokens;
 }
 
 std::string Tokenizer::specialBytes() const {
@@ -262,15 +230,11 @@ std::size_t Tokenizer::countTokens() {
 // and no quoted string, with its line feeds and braces, can be counted at
 // once: there the rules come down to the kinds of the bytes.
 std::size_t Tokenizer::countStretch() {
-    if (!hasSource_ || lookaheadChar_ < 0)
+    if (!mayTakeStretch())
         return 0;
     const StretchCounter::Stretch stretch =
         stretchCounter_.count(text_.data() + position_, text_.data() + text_.size());
-    if (stretch.length == 0)
-        return 0;
-    lineCount_ += static_cast<std::int32_t>(stretch.lineFeeds);
-    braceLevel_ += stretch.braces;
-    moveOver(stretch.length);
+    moveOverStretch(stretch);
     return stretch.tokens;
 }
 

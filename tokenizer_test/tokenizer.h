@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include <vector>
-
 #include "tokenizer_test/SourceText.h"
 #include "tokenizer_test/StretchCounter.h"
 
@@ -38,12 +36,21 @@ public:
     // holds, without a copy: valid until the next call of nextToken,
     // nextTokenView or countTokens. Empty at the end of the input.
     std::string_view nextTokenView();
-    // The next tokens, up to `capacity` of them, as views like
-    // nextTokenView's into `views`; returns how many, 0 at the end of the
-    // input. The views are valid until the next call of a token function
-    // and lie in order in one piece of bytes; the counters stand where
-    // nextToken leaves them after the last one.
-    std::size_t nextTokenViews(std::string_view* views, std::size_t capacity);
+    // Hands the next tokens, as views like nextTokenView's, to `onToken`, a
+    // bool(std::string_view) that returns false to take no more; goes on to
+    // the end of the input unless it does. A view is valid during the call
+    // only; the bytes from its first on may be read as far as
+    // kReadableAfterView past it, whatever its size. The counters are
+    // brought up to date when forEachToken returns: where nextToken leaves
+    // them after the token `onToken` stopped at, or at the end of the input
+    // where nextToken leaves them once it has returned the empty string.
+    // They are out of date during a call of `onToken`, and the settings must
+    // not change then. Tokens found many at a time come without a call of
+    // their own to the rules: the fastest way through a big input.
+    template <typename OnToken>
+    void forEachToken(OnToken onToken);
+    // How far past the start of a view of forEachToken its bytes may be read.
+    static constexpr std::size_t kReadableAfterView = SourceText::kReadableAfterEnd;
     // Moves over the rest of the input as nextToken would, to its end, without
     // building the tokens, and returns how many there were. The counters end
     // where nextToken leaves them; calls after that return 0.
@@ -113,8 +120,9 @@ private:
     // Where the rules would take many bytes the same way, the fast steps
     // take them at once.
     FastStep takeFastStep();
+    bool mayTakeStretch() const { return hasSource_ && lookaheadChar_ >= 0; }
     std::size_t countStretch();
-    std::size_t takeStretch(std::string_view* views, std::size_t capacity);
+    void moveOverStretch(const StretchCounter::Stretch& stretch);
     std::string specialBytes() const;
     template <typename RunEnd>
     bool moveOverRuns(RunEnd runEnd);
@@ -155,12 +163,6 @@ private:
     // Takes the stretches between comments and quoted strings at once, for
     // the special set above.
     StretchCounter stretchCounter_ = StretchCounter(specialBytes());
-    // Where the tokens of a stretch begin and end, for nextTokenViews.
-    std::vector<const char*> stretchStarts_;
-    std::vector<const char*> stretchEnds_;
-    // Where the last stretch taken ended. Taking a stretch is never needed
-    // for the right tokens, so this may be out of date.
-    std::size_t stretchTakenTo_ = kNoToken;
     std::int32_t lineCount_ = 0;
     std::int32_t braceLevel_ = 0;
     bool singleQuotes_ = true;
@@ -171,3 +173,23 @@ private:
     bool nextUnescaped_ = false;
     bool singleQuoted_ = false;
 };
+
+// Between two tokens, the stretch ahead that holds no comment and no quoted
+// string hands over its tokens at once; the rules take the token after it,
+// which the stretch leaves to them.
+template <typename OnToken>
+void Tokenizer::forEachToken(OnToken onToken) {
+    for (;;) {
+        if (mayTakeStretch()) {
+            const StretchCounter::Stretch stretch =
+                stretchCounter_.forEach(text_.data() + position_, text_.data() + text_.size(), onToken);
+            moveOverStretch(stretch);
+            if (stretch.stopped)
+                return;
+        }
+        // The plain text ahead, which nextTokenView notes, is the next
+        // stretch's: its tokens come from there.
+        if (!scanToken() || !onToken(tokenText()))
+            return;
+    }
+}

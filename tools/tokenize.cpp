@@ -5,13 +5,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
@@ -86,149 +86,160 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
-// Looked up: the test runs on every byte written.
-struct EscapedBytes {
-    constexpr EscapedBytes() : escaped() {
+// What each byte is written as: itself, or for a control byte and the
+// backslash its C escape. Looked up: every byte of a token that cannot be
+// copied as a block comes here.
+struct ByteTexts {
+    // Eight bytes, so that a look-up is a shift.
+    struct Text {
+        char bytes[4];
+        unsigned char size;
+        char unused[3];
+    };
+
+    constexpr ByteTexts() : texts() {
+        for (int byte = 0; byte < 256; ++byte)
+            texts[byte] = Text{{static_cast<char>(byte)}, 1, {}};
         for (int byte = 0; byte < 0x20; ++byte)
-            escaped[byte] = true;
-        escaped[0x7F] = true;
-        escaped[static_cast<unsigned char>('\\')] = true;
+            texts[byte] = hexEscape(byte);
+        texts[0x7F] = hexEscape(0x7F);
+        const struct {
+            char byte;
+            char letter;
+        } kShortEscapes[] = {{'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}, {'\v', 'v'}, {'\f', 'f'}, {'\\', '\\'}};
+        for (const auto& escape : kShortEscapes)
+            texts[static_cast<unsigned char>(escape.byte)] = Text{{'\\', escape.letter}, 2, {}};
     }
-    bool escaped[256];
+
+    static constexpr Text hexEscape(int byte) {
+        constexpr const char* kHex = "0123456789abcdef";
+        return Text{{'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]}, 4, {}};
+    }
+
+    Text texts[256];
 };
 
-constexpr EscapedBytes kEscapedBytes{};
-
-bool needsEscape(char c) {
-    return kEscapedBytes.escaped[static_cast<unsigned char>(c)];
-}
-
-// Writes the escape of `c` at `out`, four bytes at most; returns the end.
-char* writeEscape(char* out, char c) {
-    *out++ = '\\';
-    switch (c) {
-    case '\n': *out++ = 'n'; break;
-    case '\r': *out++ = 'r'; break;
-    case '\t': *out++ = 't'; break;
-    case '\v': *out++ = 'v'; break;
-    case '\f': *out++ = 'f'; break;
-    case '\\': *out++ = '\\'; break;
-    default: {
-        static const char kHex[] = "0123456789abcdef";
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = 'x';
-        *out++ = kHex[byte >> 4];
-        *out++ = kHex[byte & 0xF];
-    }
-    }
-    return out;
-}
-
-// A token line from a block: a short token without escapes is copied as one
-// block of kShortToken bytes, when that many may be read from its start.
-// Returns the end of what was written, or null, having written nothing, when
-// a byte needs an escape or the processor has no SSE2.
-constexpr std::size_t kShortToken = 32;
-
-#ifdef HARNESS_TOKENIZER_SSE2
-__m128i escapedBytes(__m128i bytes) {
-    using namespace byteruns::sse2;
-    return _mm_or_si128(_mm_or_si128(inRange(bytes, '\0', 0x20), _mm_cmpeq_epi8(bytes, splat(0x7F))),
-                        _mm_cmpeq_epi8(bytes, splat('\\')));
-}
-#endif
-
-char* writeShortLine(char* out, std::string_view token) {
-#ifdef HARNESS_TOKENIZER_SSE2
-    using namespace byteruns::sse2;
-    const __m128i low = load(token.data());
-    const __m128i high = load(token.data() + kWidth);
-    const std::uint64_t escaped = maskOf(escapedBytes(low)) | (std::uint64_t{maskOf(escapedBytes(high))} << kWidth);
-    const std::size_t size = token.size();
-    if ((escaped & ((std::uint64_t{1} << size) - 1)) != 0)
-        return nullptr;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kWidth), high);
-    out[size] = '\n';
-    return out + size + 1;
-#else
-    (void)out;
-    (void)token;
-    return nullptr;
-#endif
-}
+constexpr ByteTexts kByteTexts{};
 
 // `token` with its control bytes and backslashes as C escapes, and the line
-// feed that ends its line.
+// feed that ends its line; four bytes a byte at most.
+constexpr std::size_t kMostPerByte = 4;
+
 char* writeLine(char* out, std::string_view token) {
     for (const char c : token) {
-        if (needsEscape(c))
-            out = writeEscape(out, c);
-        else
-            *out++ = c;
+        const ByteTexts::Text& text = kByteTexts.texts[static_cast<unsigned char>(c)];
+        std::memcpy(out, text.bytes, sizeof text.bytes);
+        out += text.size;
     }
     *out++ = '\n';
     return out;
 }
 
+// A short token is copied as a block of 16 or 32 bytes, read past its end:
+// the tokenizer allows that.
+constexpr std::size_t kShortToken = 32;
+static_assert(Tokenizer::kReadableAfterView >= kShortToken, "a short token is read as a block");
+
+// The room the line of `token` may take.
+std::size_t mostFor(std::string_view token) {
+    return kMostPerByte * token.size() + kShortToken + 1;
+}
+
+#ifdef HARNESS_TOKENIZER_SSE2
+inline unsigned escapedBits(__m128i bytes) {
+    using namespace byteruns::sse2;
+    const __m128i escaped = _mm_or_si128(_mm_or_si128(inRange(bytes, '\0', 0x20), _mm_cmpeq_epi8(bytes, splat(0x7F))),
+                                         _mm_cmpeq_epi8(bytes, splat('\\')));
+    return maskOf(escaped);
+}
+
+void store(char* out, __m128i bytes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
+// Returns the end of what was written, or null, having written nothing, when
+// a byte needs an escape.
+char* writeShortLine(char* out, std::string_view token) {
+    using namespace byteruns::sse2;
+    const std::size_t size = token.size();
+    const __m128i low = load(token.data());
+    const __m128i high = load(token.data() + kWidth);
+    const std::uint64_t escaped = escapedBits(low) | (std::uint64_t{escapedBits(high)} << kWidth);
+    if ((escaped & ((std::uint64_t{1} << size) - 1)) != 0)
+        return nullptr;
+    store(out, low);
+    store(out + kWidth, high);
+    out[size] = '\n';
+    return out + size + 1;
+}
+#endif
+
+// A token of up to 16 bytes, the commonest, takes the text of its first
+// byte from the table, so that the line feed, a token of its own, needs no
+// test; the bytes after it are copied as a block, read past the token's end.
+inline char* writeTokenLine(char* out, std::string_view token) {
+#ifdef HARNESS_TOKENIZER_SSE2
+    using namespace byteruns::sse2;
+    const std::size_t size = token.size();
+    if (size <= kWidth) {
+        const __m128i rest = load(token.data() + 1);
+        if ((escapedBits(rest) & (((1u << size) >> 1) - 1)) == 0) {
+            const ByteTexts::Text& first = kByteTexts.texts[static_cast<unsigned char>(token[0])];
+            std::memcpy(out, first.bytes, sizeof first.bytes);
+            out += first.size;
+            store(out, rest);
+            out[size - 1] = '\n';
+            return out + size;
+        }
+    }
+    if (size <= kShortToken) {
+        if (char* const shortEnd = writeShortLine(out, token))
+            return shortEnd;
+    }
+#endif
+    return writeLine(out, token);
+}
+
 // The token lines, gathered and written out in large pieces: a write a
 // token would cost more than finding the tokens.
-class LineWriter {
+class LineBuffer {
 public:
-    // The lines of `count` tokens that lie in order in one piece of bytes,
-    // so that from each token on, the bytes up to the end of the last one
-    // may be read. The place to write at stays in a register: a store
-    // through a char pointer could change any member.
-    void writeLines(const std::string_view* tokens, std::size_t count) {
-        const char* const piecesEnd = tokens[count - 1].data() + tokens[count - 1].size();
-        char* out = &bytes_[used_];
-        const char* limit = bytes_.data() + bytes_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view token = tokens[i];
-            const std::size_t most = std::max(kMostPerByte * token.size() + 1, kShortToken + 1);
-            if (static_cast<std::size_t>(limit - out) < most) {
-                used_ = static_cast<std::size_t>(out - bytes_.data());
-                makeRoom(most);
-                out = &bytes_[used_];
-                limit = bytes_.data() + bytes_.size();
-            }
-            char* const shortEnd =
-                token.size() <= kShortToken && static_cast<std::size_t>(piecesEnd - token.data()) >= kShortToken
-                    ? writeShortLine(out, token)
-                    : nullptr;
-            out = shortEnd != nullptr ? shortEnd : writeLine(out, token);
-        }
-        used_ = static_cast<std::size_t>(out - bytes_.data());
-    }
+    char* begin() { return bytes_.data(); }
+    char* end() { return bytes_.data() + bytes_.size(); }
 
-    void flush() {
-        std::cout.write(bytes_.data(), static_cast<std::streamsize>(used_));
-        used_ = 0;
-    }
-
-private:
-    void makeRoom(std::size_t most) {
-        flush();
+    // Writes out what is in [begin(), used) and makes room for `most` bytes;
+    // returns where to go on.
+    char* makeRoom(const char* used, std::size_t most) {
+        flush(used);
         if (bytes_.size() < most)
             bytes_.resize(most);
+        return begin();
     }
 
-    static constexpr std::size_t kMostPerByte = 4;
+    void flush(const char* used) { std::cout.write(bytes_.data(), static_cast<std::streamsize>(used - bytes_.data())); }
+
+private:
     std::string bytes_ = std::string(std::size_t{64} * 1024, '\0');
-    std::size_t used_ = 0;
 };
 
-// Taken in batches: the tokens between two comments or quoted strings come
-// from the bits of 32 bytes at a time.
+// The place to write at stays in locals, which the tokenizer's loop keeps
+// in registers: a store through a char pointer could change any member. A
+// big file's tokens are not worked out once standard output fails.
 void printTokens(Tokenizer& tokenizer) {
-    constexpr std::size_t kBatch = 4096;
-    std::vector<std::string_view> tokens(kBatch);
-    LineWriter lines;
-    // A big file's tokens are not worked out once standard output fails.
-    for (std::size_t count = tokenizer.nextTokenViews(tokens.data(), kBatch); count > 0 && std::cout;
-         count = tokenizer.nextTokenViews(tokens.data(), kBatch))
-        lines.writeLines(tokens.data(), count);
-    lines.flush();
+    LineBuffer buffer;
+    char* out = buffer.begin();
+    char* limit = buffer.end();
+    tokenizer.forEachToken([&](std::string_view token) {
+        if (static_cast<std::size_t>(limit - out) < mostFor(token)) {
+            out = buffer.makeRoom(out, mostFor(token));
+            limit = buffer.end();
+            if (!std::cout)
+                return false;
+        }
+        out = writeTokenLine(out, token);
+        return true;
+    });
+    buffer.flush(out);
 }
 
 void printCount(Tokenizer& tokenizer) {

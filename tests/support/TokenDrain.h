@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,32 +14,48 @@ namespace testsupport {
 
 // How a test takes each token: as a string of its own (nextToken), as a view
 // of the tokenizer's bytes (nextTokenView), by turns, first a view, or as
-// views in batches (nextTokenViews).
+// views handed over in batches (forEachToken, stopped after each batch).
 enum class TokenWay { kString, kView, kByTurns, kBatches };
 
 inline const TokenWay kTokenWays[] = {TokenWay::kString, TokenWay::kView, TokenWay::kByTurns, TokenWay::kBatches};
 
-// Room for a stretch of one block and then some, so that batches end both
-// where the text stops them and where the room does.
-constexpr std::size_t kBatchCapacity = 40;
+// The most tokens a batch takes, by turns: a stop after one token or a few
+// falls inside the 32 bytes the fast path looks at together, one after 40
+// past them.
+inline constexpr std::size_t kBatchLimits[] = {1, 5, 40};
 
 inline const char* nameOf(TokenWay way) {
     switch (way) {
     case TokenWay::kString: return "nextToken";
     case TokenWay::kView: return "nextTokenView";
     case TokenWay::kByTurns: return "nextTokenView and nextToken by turns";
-    case TokenWay::kBatches: return "nextTokenViews";
+    case TokenWay::kBatches: return "forEachToken";
     }
     return "";
 }
 
-// The next batch of `tokenizer`'s tokens, copied before the next call can
-// end the views' life.
-inline std::vector<std::string> takeBatch(Tokenizer& tokenizer) {
-    std::string_view views[kBatchCapacity];
-    const std::size_t count = tokenizer.nextTokenViews(views, kBatchCapacity);
-    EXPECT_LE(count, kBatchCapacity);
-    return std::vector<std::string>(views, views + std::min(count, kBatchCapacity));
+// A batch of tokens, copied before the call ends the views' life, and
+// whether the tokenizer went on to the end of its input: it then took fewer
+// than it was allowed.
+struct Batch {
+    std::vector<std::string> tokens;
+    bool reachedEnd = false;
+};
+
+// Batch `index` (counted from 0) of `tokenizer`'s tokens. Each view must
+// allow its promised reading past it, which the address sanitizer checks.
+inline Batch takeBatch(Tokenizer& tokenizer, std::size_t index) {
+    const std::size_t limit = kBatchLimits[index % std::size(kBatchLimits)];
+    Batch batch;
+    tokenizer.forEachToken([&](std::string_view token) {
+        EXPECT_FALSE(token.empty()) << "an empty token in batch " << index;
+        const volatile char lastReadable = token.data()[Tokenizer::kReadableAfterView - 1];
+        static_cast<void>(lastReadable);
+        batch.tokens.emplace_back(token);
+        return batch.tokens.size() < limit;
+    });
+    batch.reachedEnd = batch.tokens.size() < limit;
+    return batch;
 }
 
 // Token `index` (counted from 0) of `tokenizer`, taken `way` (any but in
@@ -54,10 +70,14 @@ inline std::string takeToken(Tokenizer& tokenizer, TokenWay way, std::size_t ind
 inline std::vector<std::string> drain(Tokenizer& tokenizer, TokenWay way = TokenWay::kString) {
     std::vector<std::string> tokens;
     if (way == TokenWay::kBatches) {
-        for (std::vector<std::string> batch = takeBatch(tokenizer); !batch.empty(); batch = takeBatch(tokenizer))
-            tokens.insert(tokens.end(), batch.begin(), batch.end());
-        for (int again = 0; again < 3; ++again)
-            EXPECT_TRUE(takeBatch(tokenizer).empty()) << "after the end, call " << again;
+        for (std::size_t index = 0;; ++index) {
+            const Batch batch = takeBatch(tokenizer, index);
+            tokens.insert(tokens.end(), batch.tokens.begin(), batch.tokens.end());
+            if (batch.reachedEnd)
+                break;
+        }
+        for (std::size_t again = 0; again < 3; ++again)
+            EXPECT_TRUE(takeBatch(tokenizer, again).tokens.empty()) << "after the end, call " << again;
         return tokens;
     }
     for (std::string token = takeToken(tokenizer, way, 0); !token.empty();

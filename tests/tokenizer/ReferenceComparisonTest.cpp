@@ -176,24 +176,26 @@ std::string counterDifference(const Tokenizer& subject, const ReferenceTokenizer
 }
 
 // As agree, for tokens taken in batches: the counters need only agree after
-// each batch, and the settings change between batches.
+// each batch, and the settings change between batches. A batch that went on
+// to the end of the input leaves the counters where the end does, as the
+// reference's call that finds no token more.
 ::testing::AssertionResult agreeInBatches(Tokenizer& subject, ReferenceTokenizer& reference,
                                           const BetweenTokens& between) {
     constexpr int kCallsAfterTheEnd = 2;
     int emptyCalls = 0;
-    for (std::size_t index = 0; emptyCalls <= kCallsAfterTheEnd;) {
-        const std::vector<std::string> batch = testsupport::takeBatch(subject);
-        for (const std::string& token : batch) {
+    for (std::size_t index = 0, batchIndex = 0; emptyCalls <= kCallsAfterTheEnd; ++batchIndex) {
+        const testsupport::Batch batch = testsupport::takeBatch(subject, batchIndex);
+        for (const std::string& token : batch.tokens) {
             const std::string expected = reference.nextToken();
             if (token != expected)
                 return differ(index, "\"" + printable(token) + "\", reference \"" + printable(expected) + "\"");
             ++index;
         }
-        if (batch.empty()) {
+        if (batch.reachedEnd) {
             const std::string expected = reference.nextToken();
             if (!expected.empty())
-                return differ(index, "no token, reference \"" + printable(expected) + "\"");
-            ++emptyCalls;
+                return differ(index, "the end, reference \"" + printable(expected) + "\"");
+            emptyCalls += batch.tokens.empty() ? 1 : 0;
         }
         const std::string counters = counterDifference(subject, reference);
         if (!counters.empty())
