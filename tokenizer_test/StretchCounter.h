@@ -77,10 +77,11 @@ using namespace byteruns::sse2;
 
 // The bits of 32 bytes, two vectors of 16 at a time.
 constexpr std::size_t kBlock = 2 * kWidth;
+constexpr unsigned kBlockBits = 32;
 
-inline unsigned highestBit(std::uint32_t mask) {
+inline unsigned highestBit(std::uint64_t mask) {
 #if defined(__GNUC__)
-    return 31u - static_cast<unsigned>(__builtin_clz(mask));
+    return 63u - static_cast<unsigned>(__builtin_clzll(mask));
 #else
     unsigned bit = 0;
     while ((mask >>= 1) != 0)
@@ -150,11 +151,15 @@ const char* StretchCounter::scan(const char* begin, const char* end, OnBlock onB
 
 // Each token's start comes before its end, and the next token's start no
 // earlier than that end; so at most one token, the last one begun, is
-// waiting for its end between two blocks, and the ends of a block close
-// first that token, then those begun in the block, in order.
+// waiting for its end between two pieces of bits, and the ends of a piece
+// close first that token, then those begun in the piece, in order. The bits
+// of two blocks are taken together, 64 bytes, so that the loop over the
+// tokens ends half as often: its end is what a processor cannot foresee.
 template <typename OnToken>
 StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* end, OnToken onToken) const {
+    using byteruns::sse2::lowestBit;
     using stretchbits::highestBit;
+    using stretchbits::kBlockBits;
     Stretch stretch;
     const char* waiting = nullptr;
     const char* lastEnd = begin;
@@ -165,8 +170,7 @@ StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* e
             lastEnd = tokenEnd;
         return goOn;
     };
-    scan(begin, end, [&](const char* p, std::uint32_t starts, std::uint32_t ends) {
-        using byteruns::sse2::lowestBit;
+    const auto takeTokens = [&](const char* p, std::uint64_t starts, std::uint64_t ends) {
         if (ends != 0)
             lastEnd = p + highestBit(ends);
         if (waiting != nullptr && ends != 0) {
@@ -182,7 +186,24 @@ StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* e
         if (starts != 0)
             waiting = p + lowestBit(starts);
         return true;
+    };
+    const char* firstBlock = nullptr;
+    std::uint32_t firstStarts = 0;
+    std::uint32_t firstEnds = 0;
+    scan(begin, end, [&](const char* p, std::uint32_t starts, std::uint32_t ends) {
+        if (firstBlock == nullptr) {
+            firstBlock = p;
+            firstStarts = starts;
+            firstEnds = ends;
+            return true;
+        }
+        const char* const pair = firstBlock;
+        firstBlock = nullptr;
+        return takeTokens(pair, firstStarts | (std::uint64_t{starts} << kBlockBits),
+                          firstEnds | (std::uint64_t{ends} << kBlockBits));
     });
+    if (firstBlock != nullptr)
+        takeTokens(firstBlock, firstStarts, firstEnds);
     stretch.length = static_cast<std::size_t>(lastEnd - begin);
     stretch.stopped = !goOn;
     return withCounters(stretch, begin);
