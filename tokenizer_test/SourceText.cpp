@@ -7,9 +7,8 @@
 
 namespace {
 
-// Zeroed, so that what is read past the end is never garbage.
 std::unique_ptr<char[]> newBytes(std::size_t capacity) {
-    return std::unique_ptr<char[]>(new char[capacity + SourceText::kReadableAfterEnd]());
+    return std::unique_ptr<char[]>(new char[capacity + SourceText::kReadableAfterEnd]);
 }
 
 }  // namespace

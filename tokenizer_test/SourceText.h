@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -41,7 +42,8 @@ public:
 
 private:
     void makeRoomAfter(std::size_t kept);
-    void endWithNul() { bytes_[size_] = '\0'; }
+    // Zeroes, so that what is read past the end is never garbage.
+    void endWithNul() { std::memset(bytes_.get() + size_, 0, kReadableAfterEnd); }
 
     std::unique_ptr<char[]> bytes_;
     std::size_t capacity_ = 0;  // bytes, the readable ones after them not included
