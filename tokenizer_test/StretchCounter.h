@@ -165,10 +165,11 @@ StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* e
     const char* lastEnd = begin;
     bool goOn = true;
     const auto handOver = [&](const char* tokenBegin, const char* tokenEnd) {
-        goOn = onToken(std::string_view(tokenBegin, static_cast<std::size_t>(tokenEnd - tokenBegin)));
-        if (!goOn)
-            lastEnd = tokenEnd;
-        return goOn;
+        if (onToken(std::string_view(tokenBegin, static_cast<std::size_t>(tokenEnd - tokenBegin))))
+            return true;
+        goOn = false;
+        lastEnd = tokenEnd;
+        return false;
     };
     const auto takeTokens = [&](const char* p, std::uint64_t starts, std::uint64_t ends) {
         if (ends != 0)

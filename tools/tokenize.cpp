@@ -146,10 +146,13 @@ std::size_t mostFor(std::string_view token) {
 }
 
 #ifdef HARNESS_TOKENIZER_SSE2
+// A control byte is one that 0x1F is no smaller than.
 inline unsigned escapedBits(__m128i bytes) {
     using namespace byteruns::sse2;
-    const __m128i escaped = _mm_or_si128(_mm_or_si128(inRange(bytes, '\0', 0x20), _mm_cmpeq_epi8(bytes, splat(0x7F))),
-                                         _mm_cmpeq_epi8(bytes, splat('\\')));
+    const __m128i lastControl = splat(0x1F);
+    const __m128i controls = _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl);
+    const __m128i escaped =
+        _mm_or_si128(_mm_or_si128(controls, _mm_cmpeq_epi8(bytes, splat(0x7F))), _mm_cmpeq_epi8(bytes, splat('\\')));
     return maskOf(escaped);
 }
 
@@ -177,22 +180,35 @@ char* writeShortLine(char* out, std::string_view token) {
 // A token of up to 16 bytes, the commonest, takes the text of its first
 // byte from the table, so that the line feed, a token of its own, needs no
 // test; the bytes after it are copied as a block, read past the token's end.
-inline char* writeTokenLine(char* out, std::string_view token) {
+// Returns the end of what was written, or null, having written nothing, when
+// a byte after the first needs an escape or the processor has no SSE2.
+constexpr std::size_t kSmallToken = 16;
+constexpr std::size_t kSmallLineRoom = sizeof ByteTexts::Text::bytes + kSmallToken + 1;
+
+inline char* writeSmallLine(char* out, std::string_view token) {
 #ifdef HARNESS_TOKENIZER_SSE2
     using namespace byteruns::sse2;
+    static_assert(kSmallToken == kWidth, "the bytes after the first are one vector");
     const std::size_t size = token.size();
-    if (size <= kWidth) {
-        const __m128i rest = load(token.data() + 1);
-        if ((escapedBits(rest) & (((1u << size) >> 1) - 1)) == 0) {
-            const ByteTexts::Text& first = kByteTexts.texts[static_cast<unsigned char>(token[0])];
-            std::memcpy(out, first.bytes, sizeof first.bytes);
-            out += first.size;
-            store(out, rest);
-            out[size - 1] = '\n';
-            return out + size;
-        }
-    }
-    if (size <= kShortToken) {
+    const __m128i rest = load(token.data() + 1);
+    if ((escapedBits(rest) & ((1u << (size - 1)) - 1)) != 0)
+        return nullptr;
+    const ByteTexts::Text& first = kByteTexts.texts[static_cast<unsigned char>(token[0])];
+    std::memcpy(out, first.bytes, sizeof first.bytes);
+    out += first.size;
+    store(out, rest);
+    out[size - 1] = '\n';
+    return out + size;
+#else
+    (void)out;
+    (void)token;
+    return nullptr;
+#endif
+}
+
+inline char* writeTokenLine(char* out, std::string_view token) {
+#ifdef HARNESS_TOKENIZER_SSE2
+    if (token.size() <= kShortToken) {
         if (char* const shortEnd = writeShortLine(out, token))
             return shortEnd;
     }
@@ -225,14 +241,21 @@ private:
 // The place to write at stays in locals, which the tokenizer's loop keeps
 // in registers: a store through a char pointer could change any member. A
 // big file's tokens are not worked out once standard output fails.
+// A small token is looked at first, with one test for its size and the room.
 void printTokens(Tokenizer& tokenizer) {
     LineBuffer buffer;
     char* out = buffer.begin();
-    char* limit = buffer.end();
+    const char* smallLimit = buffer.end() - kSmallLineRoom;
     tokenizer.forEachToken([&](std::string_view token) {
-        if (static_cast<std::size_t>(limit - out) < mostFor(token)) {
+        if (token.size() <= kSmallToken && out <= smallLimit) {
+            if (char* const smallEnd = writeSmallLine(out, token)) {
+                out = smallEnd;
+                return true;
+            }
+        }
+        if (static_cast<std::size_t>(buffer.end() - out) < mostFor(token)) {
             out = buffer.makeRoom(out, mostFor(token));
-            limit = buffer.end();
+            smallLimit = buffer.end() - kSmallLineRoom;
             if (!std::cout)
                 return false;
         }
