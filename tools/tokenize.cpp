@@ -185,13 +185,25 @@ char* writeShortLine(char* out, std::string_view token) {
 constexpr std::size_t kSmallToken = 16;
 constexpr std::size_t kSmallLineRoom = sizeof ByteTexts::Text::bytes + kSmallToken + 1;
 
+// The bits of the bytes after the first of a small token of each size,
+// looked up: cheaper than a shift by a variable amount.
+struct RestBits {
+    constexpr RestBits() : bits() {
+        for (std::size_t size = 1; size <= kSmallToken; ++size)
+            bits[size] = (1u << (size - 1)) - 1;
+    }
+    unsigned bits[kSmallToken + 1];
+};
+
+constexpr RestBits kRestBits{};
+
 inline char* writeSmallLine(char* out, std::string_view token) {
 #ifdef HARNESS_TOKENIZER_SSE2
     using namespace byteruns::sse2;
     static_assert(kSmallToken == kWidth, "the bytes after the first are one vector");
     const std::size_t size = token.size();
     const __m128i rest = load(token.data() + 1);
-    if ((escapedBits(rest) & ((1u << (size - 1)) - 1)) != 0)
+    if ((escapedBits(rest) & kRestBits.bits[size]) != 0)
         return nullptr;
     const ByteTexts::Text& first = kByteTexts.texts[static_cast<unsigned char>(token[0])];
     std::memcpy(out, first.bytes, sizeof first.bytes);
