@@ -49,7 +49,7 @@ public:
     // the whitespace after it, where nextToken leaves the window. It counts
     // no tokens.
     template <typename OnToken>
-    Stretch forEach(const char* begin, const char* end, OnToken onToken) const;
+    Stretch forEach(const char* begin, const char* end, OnToken& onToken) const;
 
 private:
     // Looks at the stretch 32 bytes at a time, handing `onBlock` each block's
@@ -156,7 +156,7 @@ const char* StretchCounter::scan(const char* begin, const char* end, OnBlock onB
 // of two blocks are taken together, 64 bytes, so that the loop over the
 // tokens ends half as often: its end is what a processor cannot foresee.
 template <typename OnToken>
-StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* end, OnToken onToken) const {
+StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* end, OnToken& onToken) const {
     using byteruns::sse2::lowestBit;
     using stretchbits::highestBit;
     using stretchbits::kBlockBits;
@@ -213,7 +213,7 @@ StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* e
 #else
 
 template <typename OnToken>
-StretchCounter::Stretch StretchCounter::forEach(const char*, const char*, OnToken) const {
+StretchCounter::Stretch StretchCounter::forEach(const char*, const char*, OnToken&) const {
     return Stretch{};
 }
 

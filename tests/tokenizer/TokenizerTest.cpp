@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/CaseName.h"
@@ -253,6 +254,34 @@ TEST(TokenizerTest, BraceLevelFollowsTheTokens) {
 TEST(TokenizerTest, KeepsItsOwnCopyOfTheText) {
     Tokenizer tokenizer(std::string("left right"), false);
     EXPECT_EQ(drain(tokenizer), (Tokens{"left", "right"}));
+}
+
+// A handler that keeps its own state, as a function object may: the tokens
+// found many at a time and those the rules find must reach the same object.
+class StopAfter {
+public:
+    StopAfter(std::size_t most, Tokens& seen) : left_(most), seen_(&seen) {}
+    bool operator()(std::string_view token) {
+        seen_->emplace_back(token);
+        return --left_ > 0;
+    }
+
+private:
+    std::size_t left_;
+    Tokens* seen_;
+};
+
+TEST(TokenizerTest, ForEachTokenHandsEveryTokenToTheOneHandler) {
+    // More than 32 bytes of plain text on each side of a quoted string.
+    Tokenizer tokenizer(
+        "alpha beta gamma delta epsilon zeta eta theta \"quoted\" iota kappa lambda mu nu xi "
+        "omicron pi rho sigma tau",
+        false);
+    Tokens seen;
+    tokenizer.forEachToken(StopAfter(12, seen));
+    EXPECT_EQ(seen, (Tokens{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "\"quoted\"", "iota",
+                            "kappa", "lambda"}));
+    EXPECT_EQ(drain(tokenizer), (Tokens{"mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau"}));
 }
 
 class FileSourceTest : public ::testing::Test {
