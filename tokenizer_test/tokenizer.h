@@ -38,7 +38,8 @@ public:
     std::string_view nextTokenView();
     // Hands the next tokens, as views like nextTokenView's, to `onToken`, a
     // bool(std::string_view) that returns false to take no more; goes on to
-    // the end of the input unless it does. A view is valid during the call
+    // the end of the input unless it does. That one object, taken by value,
+    // sees every token. A view is valid during the call
     // only; the bytes from its first on may be read as far as
     // kReadableAfterView past it, whatever its size. The counters are
     // brought up to date when forEachToken returns: where nextToken leaves
