@@ -119,6 +119,12 @@ inline __m128i plainTextBytes(__m128i bytes) {
     return _mm_xor_si128(stops, _mm_set1_epi8(-1));
 }
 
+// The sum of 16 byte-wide counters.
+inline std::size_t laneSum(__m128i counters) {
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+}
+
 inline unsigned maskOf(__m128i bytes) {
     return static_cast<unsigned>(_mm_movemask_epi8(bytes));
 }
@@ -167,9 +173,7 @@ inline std::size_t countOf(const char* begin, const char* end, char c) {
         __m128i counters = _mm_setzero_si128();
         for (; p != stop; p += sse2::kWidth)
             counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(sse2::load(p), wanted));
-        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-        count +=
-            static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        count += sse2::laneSum(counters);
     }
     return count + static_cast<std::size_t>(std::count(p, end, c));
 }

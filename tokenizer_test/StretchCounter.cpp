@@ -43,16 +43,11 @@ public:
     }
 
     void addTo(StretchCounter::Stretch& stretch) const {
-        stretch.lineFeeds += sumOf(lineFeeds_);
-        stretch.braces += static_cast<std::int32_t>(sumOf(opens_)) - static_cast<std::int32_t>(sumOf(closes_));
+        stretch.lineFeeds += laneSum(lineFeeds_);
+        stretch.braces += static_cast<std::int32_t>(laneSum(opens_)) - static_cast<std::int32_t>(laneSum(closes_));
     }
 
 private:
-    static std::size_t sumOf(__m128i counters) {
-        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-        return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    }
-
     __m128i lineFeeds_ = _mm_setzero_si128();
     __m128i opens_ = _mm_setzero_si128();
     __m128i closes_ = _mm_setzero_si128();
@@ -107,10 +102,6 @@ StretchCounter::Stretch StretchCounter::count(const char* begin, const char* end
 
 StretchCounter::Stretch StretchCounter::count(const char*, const char*) const {
     return Stretch{};
-}
-
-StretchCounter::Stretch StretchCounter::withCounters(Stretch stretch, const char*) {
-    return stretch;
 }
 
 #endif

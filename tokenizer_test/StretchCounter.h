@@ -60,7 +60,8 @@ private:
     template <typename OnBlock>
     const char* scan(const char* begin, const char* end, OnBlock onBlock) const;
     // `stretch` with the line feeds and braces of its bytes from `begin`.
-    // It reads up to 16 bytes past the stretch's end.
+    // It reads up to 16 bytes past the stretch's end. Only the SSE2 scans
+    // have stretches to count.
     static Stretch withCounters(Stretch stretch, const char* begin);
 
     static constexpr std::size_t kMaxSpecials = 16;
@@ -77,7 +78,6 @@ using namespace byteruns::sse2;
 
 // The bits of 32 bytes, two vectors of 16 at a time.
 constexpr std::size_t kBlock = 2 * kWidth;
-constexpr unsigned kBlockBits = 32;
 
 inline unsigned highestBit(std::uint64_t mask) {
 #if defined(__GNUC__)
@@ -159,7 +159,7 @@ template <typename OnToken>
 StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* end, OnToken& onToken) const {
     using byteruns::sse2::lowestBit;
     using stretchbits::highestBit;
-    using stretchbits::kBlockBits;
+    using stretchbits::kBlock;
     Stretch stretch;
     const char* waiting = nullptr;
     const char* lastEnd = begin;
@@ -200,8 +200,8 @@ StretchCounter::Stretch StretchCounter::forEach(const char* begin, const char* e
         }
         const char* const pair = firstBlock;
         firstBlock = nullptr;
-        return takeTokens(pair, firstStarts | (std::uint64_t{starts} << kBlockBits),
-                          firstEnds | (std::uint64_t{ends} << kBlockBits));
+        return takeTokens(pair, firstStarts | (std::uint64_t{starts} << kBlock),
+                          firstEnds | (std::uint64_t{ends} << kBlock));
     });
     if (firstBlock != nullptr)
         takeTokens(firstBlock, firstStarts, firstEnds);

@@ -177,11 +177,6 @@ char* writeShortLine(char* out, std::string_view token) {
 }
 #endif
 
-// A token of up to 16 bytes, the commonest, takes the text of its first
-// byte from the table, so that the line feed, a token of its own, needs no
-// test; the bytes after it are copied as a block, read past the token's end.
-// Returns the end of what was written, or null, having written nothing, when
-// a byte after the first needs an escape or the processor has no SSE2.
 constexpr std::size_t kSmallToken = 16;
 constexpr std::size_t kSmallLineRoom = sizeof ByteTexts::Text::bytes + kSmallToken + 1;
 
@@ -197,6 +192,11 @@ struct RestBits {
 
 constexpr RestBits kRestBits{};
 
+// A token of up to 16 bytes, the commonest, takes the text of its first
+// byte from the table, so that the line feed, a token of its own, needs no
+// test; the bytes after it are copied as a block, read past the token's end.
+// Returns the end of what was written, or null, having written nothing, when
+// a byte after the first needs an escape or the processor has no SSE2.
 inline char* writeSmallLine(char* out, std::string_view token) {
 #ifdef HARNESS_TOKENIZER_SSE2
     using namespace byteruns::sse2;
@@ -252,8 +252,8 @@ private:
 
 // The place to write at stays in locals, which the tokenizer's loop keeps
 // in registers: a store through a char pointer could change any member. A
-// big file's tokens are not worked out once standard output fails.
-// A small token is looked at first, with one test for its size and the room.
+// small token is looked at first, with one test for its size and the room.
+// A big file's tokens are not worked out once standard output fails.
 void printTokens(Tokenizer& tokenizer) {
     LineBuffer buffer;
     char* out = buffer.begin();
