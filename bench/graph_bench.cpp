@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/analyze/GraphAlgorithms.h"
-#include "tools/analyze/IncludeGraph.h"
+#include "include_analysis/graph/GraphAlgorithms.h"
+#include "include_analysis/graph/IncludeGraph.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 #include "platform/ChildProcess.h"
+#include "platform/FileError.h"
 
 extern char** environ;
 
@@ -136,7 +136,7 @@ struct Pipe {
 
 ChildExit notStarted(int error) {
     ChildExit result;
-    result.cause = std::strerror(error);
+    result.cause = systemErrorText(error);
     return result;
 }
 

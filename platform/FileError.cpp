@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/TextFile.h"
 
 namespace platform {
+
+std::string systemErrorText(int errorNumber) {
+    return std::error_code(errorNumber != 0 ? errorNumber : EIO, std::generic_category()).message();
+}
 
 std::string whyCannotOpen(const std::string& windowsPath) {
     const std::string path = nativePath(windowsPath);
@@ -22,7 +25,7 @@ std::string whyCannotOpen(const std::string& windowsPath) {
         std::fclose(file);
         return "";
     }
-    return std::strerror(errno != 0 ? errno : EIO);
+    return systemErrorText(errno);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Bits.h"
 #include "tokenizer_test/ByteRuns.h"
 
 StretchCounter::StretchCounter(const std::string& specials) {
@@ -23,14 +24,6 @@ StretchCounter::StretchCounter(const std::string& specials) {
 namespace {
 
 using namespace stretchbits;
-
-// SSE2 has no bit count instruction of its own.
-unsigned bitCount(std::uint32_t mask) {
-    mask = mask - ((mask >> 1) & 0x55555555u);
-    mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
-    mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
-    return (mask * 0x01010101u) >> 24;
-}
 
 // The line feeds, opening and closing braces of [begin, end) add up in
 // byte-wide counters, summed before any of them could overflow.
@@ -87,7 +80,7 @@ StretchCounter::Stretch StretchCounter::count(const char* begin, const char* end
     const char* lastStart = nullptr;
     const char* const lookedAtEnd = scan(begin, end, [&](const char* p, std::uint32_t starts, std::uint32_t) {
         if (starts != 0) {
-            stretch.tokens += bitCount(starts);
+            stretch.tokens += common::bitCount(starts);
             lastStart = p + highestBit(starts);
         }
         return true;

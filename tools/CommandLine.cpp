@@ -1,8 +1,9 @@
 #include "tools/CommandLine.h"
 
+#include "platform/FileError.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <regex>
@@ -165,7 +166,7 @@ std::string standardOutputFailure(std::string_view tool) {
     const int error = errno;
     std::string line = std::string(tool) + ": cannot write standard output";
     if (error != 0)
-        line += std::string(": ") + std::strerror(error);
+        line += ": " + platform::systemErrorText(error);
     return line;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "platform/FileError.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/host/ChildRun.h"
@@ -149,7 +150,7 @@ std::string problemLine(const host::LibraryOutcome& outcome) {
 // reason, read from errno right after the failure.
 std::string cannotWrite(const std::string& path) {
     const int error = errno;
-    return "testhost: cannot write the JUnit file " + path + ": " + std::strerror(error != 0 ? error : EIO) +
+    return "testhost: cannot write the JUnit file " + path + ": " + platform::systemErrorText(error) +
            platform::consoleLineEnd();
 }
 

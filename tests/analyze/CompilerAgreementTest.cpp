@@ -22,8 +22,17 @@ using Json = nlohmann::json;
 using Adjacency = std::map<std::string, std::vector<std::string>>;
 
 // The sources compared, and the folders of the tree they are in.
-const char* const kFolders[] = {"rootline", "platform", "tools", "tools/analyze"};
-const char* const kCopied[] = {"rootline", "platform", "tools", "interfaces", "test", "tokenizer_test", "console"};
+const char* const kFolders[] = {"rootline",
+                                "platform",
+                                "common",
+                                "tools",
+                                "tools/analyze",
+                                "include_analysis/graph",
+                                "include_analysis/scan",
+                                "include_analysis/questions",
+                                "include_analysis/reports"};
+const char* const kCopied[] = {"rootline",   "platform", "common",         "include_analysis", "tools",
+                               "interfaces", "test",     "tokenizer_test", "console"};
 
 // Each source file and the files of the tree its make rule lists after it.
 std::map<std::string, std::set<std::string>> compilerDependencies(const std::string& output,

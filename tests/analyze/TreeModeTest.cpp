@@ -14,15 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "include_analysis/questions/Rules.h"
+#include "include_analysis/reports/GraphDot.h"
+#include "include_analysis/reports/HtmlReport.h"
+#include "include_analysis/reports/JsonReport.h"
+#include "include_analysis/reports/Sarif.h"
+#include "include_analysis/scan/TreeAnalysis.h"
 #include "tests/analyze/AnalyzeProgram.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/CaseName.h"
-#include "tools/analyze/GraphDot.h"
-#include "tools/analyze/HtmlReport.h"
-#include "tools/analyze/JsonReport.h"
-#include "tools/analyze/Rules.h"
-#include "tools/analyze/Sarif.h"
-#include "tools/analyze/TreeAnalysis.h"
 
 namespace {
 

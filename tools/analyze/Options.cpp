@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
+#include "include_analysis/questions/ExitStatus.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
-#include "tools/analyze/ExitStatus.h"
 
 namespace analyze {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "include_analysis/graph/IncludeGraph.h"
+#include "include_analysis/scan/TreeScan.h"
 #include "rootline/DependencyAnalyzer.h"
-#include "tools/analyze/IncludeGraph.h"
-#include "tools/analyze/TreeScan.h"
 
 namespace analyze {
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "interfaces/FactorySymbol.h"
 #include "interfaces/ITest.h"
 #include "platform/ChildProcess.h"
+#include "platform/FileError.h"
 #include "platform/SharedLibrary.h"
 
 namespace host {
@@ -252,8 +252,7 @@ int runHereAndLeaveVerdict(const RunRequest& request, const std::string& verdict
     errno = 0;
     if (!writeVerdict(verdictFile, verdict)) {
         const int error = errno;
-        std::cerr << "testhost: cannot write " << verdictFile << ": " << std::strerror(error != 0 ? error : EIO)
-                  << "\n";
+        std::cerr << "testhost: cannot write " << verdictFile << ": " << platform::systemErrorText(error) << "\n";
         return kChildCannotLoad;
     }
     return exitStatusOf(verdict);

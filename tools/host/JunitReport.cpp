@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <sstream>
 
-#include "tools/Utf8.h"
+#include "common/Utf8.h"
 
 namespace host {
 

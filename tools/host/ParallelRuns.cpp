@@ -1,12 +1,11 @@
 #include "tools/host/ParallelRuns.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <utility>
+
+#include "common/WorkerPool.h"
 
 namespace host {
 
@@ -74,30 +73,13 @@ std::vector<LibraryOutcome> runLibraries(const std::vector<RunRequest>& requests
     if (requests.empty())
         return outcomes;
     OrderedEcho echo(requests.size(), out, err);
-    std::atomic<std::size_t> next{0};
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        try {
-            for (std::size_t i = next++; i < requests.size(); i = next++) {
-                const platform::ChildOutputs sinks{
-                    [&echo, i](const char* data, std::size_t size) { echo.pass(i, false, data, size); },
-                    [&echo, i](const char* data, std::size_t size) { echo.pass(i, true, data, size); }};
-                outcomes[i] = runInChildProcess(requests[i], timeoutSeconds, sinks);
-                echo.finish(i, closingLine(outcomes[i]));
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureMutex);
-            failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < std::clamp<std::size_t>(jobs, 1, requests.size()); ++i)
-        workers.emplace_back(work);
-    for (std::thread& worker : workers)
-        worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    common::forEachIndexInParallel(requests.size(), std::max<std::size_t>(jobs, 1), [&](std::size_t i) {
+        const platform::ChildOutputs sinks{
+            [&echo, i](const char* data, std::size_t size) { echo.pass(i, false, data, size); },
+            [&echo, i](const char* data, std::size_t size) { echo.pass(i, true, data, size); }};
+        outcomes[i] = runInChildProcess(requests[i], timeoutSeconds, sinks);
+        echo.finish(i, closingLine(outcomes[i]));
+    });
     return outcomes;
 }
 

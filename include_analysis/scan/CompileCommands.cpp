@@ -1,0 +1,172 @@
+#include "include_analysis/scan/CompileCommands.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "common/Text.h"
+#include "include_analysis/scan/BadInput.h"
+#include "platform/FileError.h"
+
+namespace analyze {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct FolderOption {
+    std::string_view name;
+    std::vector<fs::path> SearchFolders::*list;
+};
+
+constexpr FolderOption kFolderOptions[] = {
+    {"-iquote", &SearchFolders::quote}, {"-isystem", &SearchFolders::system}, {"-I", &SearchFolders::include}};
+constexpr std::string_view kForcedInclude = "-include";
+
+fs::path databaseFile(const std::string& fileOrFolder) {
+    const fs::path given = textPath(fileOrFolder);
+    std::error_code error;
+    return fs::is_directory(given, error) ? given / "compile_commands.json" : given;
+}
+
+std::string readWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw BadInput(pathText(file) + ": " + platform::systemErrorText(errno));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string* stringMember(const Json& entry, const char* name) {
+    const auto member = entry.find(name);
+    return member != entry.end() && member->is_string() ? member->get_ptr<const std::string*>() : nullptr;
+}
+
+std::optional<std::vector<std::string>> argumentsOf(const Json& entry) {
+    const auto arguments = entry.find("arguments");
+    if (arguments != entry.end() && arguments->is_array()) {
+        std::vector<std::string> list;
+        for (const Json& argument : *arguments) {
+            if (!argument.is_string())
+                return std::nullopt;
+            list.push_back(argument.get<std::string>());
+        }
+        return list;
+    }
+    if (const std::string* command = stringMember(entry, "command"))
+        return splitCommand(*command);
+    return std::nullopt;
+}
+
+// The entry's compilation, or nothing when it lacks what one needs.
+std::optional<CompileEntry> entryOf(const Json& entry, const fs::path& databaseFolder) {
+    if (!entry.is_object())
+        return std::nullopt;
+    const std::string* directory = stringMember(entry, "directory");
+    const std::string* file = stringMember(entry, "file");
+    std::optional<std::vector<std::string>> arguments = argumentsOf(entry);
+    if (directory == nullptr || file == nullptr || !arguments)
+        return std::nullopt;
+    const fs::path workingFolder = (databaseFolder / textPath(*directory)).lexically_normal();
+    return CompileEntry{(workingFolder / textPath(*file)).lexically_normal(),
+                        searchFoldersOf(*arguments, workingFolder)};
+}
+
+}  // namespace
+
+std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder) {
+    const fs::path file = databaseFile(fileOrFolder);
+    const std::string name = pathText(file);
+    Json database;
+    try {
+        database = Json::parse(readWhole(file));
+    } catch (const Json::parse_error& error) {
+        throw BadInput(name + ": not JSON: " + error.what());
+    }
+    if (!database.is_array())
+        throw BadInput(name + ": not a compile database: the top level is not an array of entries");
+    std::error_code error;
+    const fs::path databaseFolder = fs::absolute(file, error).parent_path();
+    std::vector<CompileEntry> entries;
+    for (const Json& entry : database) {
+        if (std::optional<CompileEntry> compilation = entryOf(entry, databaseFolder))
+            entries.push_back(std::move(*compilation));
+    }
+    if (entries.empty())
+        throw BadInput(name +
+                       ": no usable entry (each needs \"directory\", \"file\" and \"arguments\" or \"command\")");
+    return entries;
+}
+
+SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const fs::path& directory) {
+    SearchFolders folders;
+    const auto absolute = [&](const std::string& path) { return normalPath(directory / textPath(path)); };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasNext = i + 1 < arguments.size();
+        if (common::startsWith(argument, "-include-"))  // -include-pch and the like name no header
+            continue;
+        if (common::startsWith(argument, kForcedInclude)) {
+            std::string value = argument.size() > kForcedInclude.size() ? argument.substr(kForcedInclude.size())
+                                : hasNext                               ? arguments[++i]
+                                                                        : std::string();
+            if (!value.empty())
+                folders.forced.push_back({std::move(value), directory});
+            continue;
+        }
+        for (const FolderOption& option : kFolderOptions) {
+            if (!common::startsWith(argument, option.name))
+                continue;
+            if (argument.size() > option.name.size())
+                (folders.*option.list).push_back(absolute(argument.substr(option.name.size())));
+            else if (hasNext)
+                (folders.*option.list).push_back(absolute(arguments[++i]));
+            break;
+        }
+    }
+    return folders;
+}
+
+std::vector<std::string> splitCommand(std::string_view command) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    char quote = '\0';
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (quote == '\'') {
+            if (c == '\'')
+                quote = '\0';
+            else
+                current.push_back(c);
+        } else if (c == '\\' && i + 1 < command.size() &&
+                   (quote == '\0' || std::string_view("\"\\$`").find(command[i + 1]) != std::string_view::npos)) {
+            current.push_back(command[++i]);
+            inArgument = true;
+        } else if (quote == '"') {
+            if (c == '"')
+                quote = '\0';
+            else
+                current.push_back(c);
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            inArgument = true;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (inArgument)
+                arguments.push_back(std::move(current));
+            current.clear();
+            inArgument = false;
+        } else {
+            current.push_back(c);
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments.push_back(std::move(current));
+    return arguments;
+}
+
+}  // namespace analyze

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "include_analysis/scan/IncludeSearch.h"
+
+namespace analyze {
+
+// One compilation of a compile database: the source file and the search
+// folders its command line gives, all absolute.
+struct CompileEntry {
+    std::filesystem::path file;
+    SearchFolders folders;
+};
+
+// The entries of a compile_commands.json, given as the file or the folder
+// that holds it. An entry needs "directory", "file" and "arguments" or
+// "command"; relative paths are taken from its "directory". Throws BadInput
+// naming the file (and the position, for a syntax error) when it cannot be
+// read, is not JSON or has no usable entry.
+std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder);
+
+// The search folders a compiler's arguments give: -I, -iquote, -isystem and
+// -include, each joined to its value or followed by it; relative paths are
+// taken from `directory`.
+SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const std::filesystem::path& directory);
+
+// A command line split into arguments as a POSIX shell splits it: blanks
+// separate, quotes and backslashes quote.
+std::vector<std::string> splitCommand(std::string_view command);
+
+}  // namespace analyze

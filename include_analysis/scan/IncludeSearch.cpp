@@ -1,0 +1,256 @@
+#include "include_analysis/scan/IncludeSearch.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "common/Text.h"
+
+namespace analyze {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Links that lead to links are followed this far and no further.
+constexpr int kLongestAliasChain = 16;
+
+void appendNew(std::vector<fs::path>& to, const std::vector<fs::path>& from) {
+    for (const fs::path& folder : from) {
+        if (std::find(to.begin(), to.end(), folder) == to.end())
+            to.push_back(folder);
+    }
+}
+
+// Adds the parts of `path` to `joined`, a path in normal form, as a walk
+// would take them; false when a ".." climbs above its start.
+bool walkInto(std::string& joined, std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            if (joined.empty())
+                return false;
+            const std::size_t slash = joined.rfind('/');
+            joined.erase(slash == std::string::npos ? 0 : slash);
+        } else if (!part.empty() && part != ".") {
+            if (!joined.empty())
+                joined.push_back('/');
+            joined.append(part);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// `folder`/`name` in normal form, or nothing when it climbs out of the root.
+std::optional<std::string> joinInTree(const std::string& folder, const std::string& name) {
+    std::string joined;
+    joined.reserve(folder.size() + name.size() + 1);
+    if (!walkInto(joined, folder) || !walkInto(joined, name))
+        return std::nullopt;
+    return joined;
+}
+
+// Whether `name` is an absolute path. Only a name that starts with a
+// separator or a drive ("C:") can be one, which spares most names a path.
+bool isAbsolute(const std::string& name) {
+    const bool separatorFirst = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    const bool driveFirst = name.size() > 1 && name[1] == ':';
+    return (separatorFirst || driveFirst) && textPath(name).is_absolute();
+}
+
+}  // namespace
+
+void SearchFolders::merge(const SearchFolders& other) {
+    appendNew(quote, other.quote);
+    appendNew(include, other.include);
+    appendNew(system, other.system);
+}
+
+IncludeResolver::IncludeResolver(const SourceTree& tree, bool ignoreCase)
+    : tree_(tree), ignoreCase_(ignoreCase), rootText_(fold(pathText(tree.root))) {
+    if (rootText_.empty() || rootText_.back() != '/')
+        rootText_.push_back('/');
+    files_.reserve(tree.files.size());
+    for (std::size_t i = 0; i < tree.files.size(); ++i)
+        files_.emplace(fold(tree.files[i]), i);
+}
+
+std::string IncludeResolver::fold(std::string text) const {
+    if (ignoreCase_) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    }
+    return text;
+}
+
+SearchChain IncludeResolver::chain(const SearchFolders& folders) const {
+    SearchChain chain;
+    for (const auto* list : {&folders.quote, &folders.include, &folders.system}) {
+        for (const fs::path& folder : *list)
+            chain.folders.push_back(folderAt(folder));
+        if (list == &folders.quote)
+            chain.angledStart = chain.folders.size();
+    }
+    chain.forced = folders.forced;
+    return chain;
+}
+
+SearchFolder IncludeResolver::folderAt(const fs::path& absolute) const {
+    const fs::path normal = normalPath(absolute);
+    std::optional<std::string> inTree = relativeToRoot(normal);
+    if (!inTree) {
+        // A folder reached through a link into the tree is in the tree too.
+        std::error_code error;
+        const fs::path real = fs::weakly_canonical(normal, error);
+        const fs::path realRoot = fs::weakly_canonical(tree_.root, error);
+        if (!error && common::startsWith(fold(pathText(real)) + "/", fold(pathText(realRoot)) + "/"))
+            inTree = joinInTree("", pathText(real.lexically_relative(realRoot)));
+    }
+    return SearchFolder{normal, std::move(inTree)};
+}
+
+std::optional<std::string> IncludeResolver::relativeToRoot(const fs::path& absolute) const {
+    std::string text = pathText(absolute.lexically_normal());
+    if (fold(text) + "/" == rootText_)
+        return std::string();
+    if (!common::startsWith(fold(text), rootText_))
+        return std::nullopt;
+    return joinInTree("", text.substr(rootText_.size()));
+}
+
+std::optional<std::size_t> IncludeResolver::fileIndex(const std::string& relative) const {
+    const auto found = ignoreCase_ ? files_.find(fold(relative)) : files_.find(relative);
+    if (found == files_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::size_t> IncludeResolver::fileIndexAt(const fs::path& absolute) const {
+    const std::optional<std::string> relative = relativeToRoot(absolute);
+    return relative ? treeFile(*relative) : std::nullopt;
+}
+
+// Through the aliases when the path goes through a link to a folder walked
+// under another name.
+std::optional<std::size_t> IncludeResolver::treeFile(const std::string& relative) const {
+    std::string path = relative;
+    for (int step = 0; step <= kLongestAliasChain; ++step) {
+        if (std::optional<std::size_t> index = fileIndex(path))
+            return index;
+        if (tree_.aliases.empty())
+            return std::nullopt;
+        const std::string folded = fold(path);
+        const auto alias = std::find_if(tree_.aliases.begin(), tree_.aliases.end(), [&](const auto& link) {
+            return common::startsWith(folded, fold(link.first) + "/");
+        });
+        if (alias == tree_.aliases.end())
+            return std::nullopt;
+        path = alias->second.empty() ? path.substr(alias->first.size() + 1)
+                                     : alias->second + path.substr(alias->first.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<IncludeResolver::Found> IncludeResolver::lookIn(const SearchFolder& folder,
+                                                              const std::string& written) const {
+    if (folder.inTree) {
+        if (std::optional<std::string> joined = joinInTree(*folder.inTree, written)) {
+            if (std::optional<std::size_t> index = treeFile(*joined))
+                return Found{Resolution::inTree, tree_.files[*index], *index};
+            return std::nullopt;
+        }
+    }
+    return lookAt(folder.absolute / textPath(written));
+}
+
+std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& absolute) const {
+    const fs::path normal = absolute.lexically_normal();
+    if (std::optional<std::string> relative = relativeToRoot(normal)) {
+        if (std::optional<std::size_t> index = treeFile(*relative))
+            return Found{Resolution::inTree, tree_.files[*index], *index};
+        return std::nullopt;
+    }
+    std::string text = pathText(normal);
+    const std::lock_guard<std::mutex> lock(diskMutex_);
+    auto known = diskFiles_.find(text);
+    if (known == diskFiles_.end()) {
+        std::error_code error;
+        known = diskFiles_.emplace(text, fs::is_regular_file(normal, error)).first;
+    }
+    if (!known->second)
+        return std::nullopt;
+    return Found{Resolution::external, std::move(text), 0};
+}
+
+SearchFolder IncludeResolver::folderOfFile(const std::string& file) const {
+    std::string folder = common::folderOf(file);
+    return SearchFolder{tree_.root / textPath(folder), std::move(folder)};
+}
+
+ResolvedInclude IncludeResolver::resolve(const std::string& includingFile, const SearchFolder& includingFolder,
+                                         const SearchChain& chain, IncludeDirective directive) const {
+    if (directive.form == IncludeDirective::Form::macro) {
+        std::string target = directive.written;
+        return ResolvedInclude{std::move(directive), Resolution::unresolved, std::move(target)};
+    }
+    const bool angled = directive.form == IncludeDirective::Form::angled;
+    std::size_t start = angled ? chain.angledStart : 0;
+    std::optional<SearchFolder> own;
+    if (directive.next) {
+        const auto holding = std::find_if(chain.folders.begin(), chain.folders.end(), [&](const SearchFolder& folder) {
+            return folder.inTree && (folder.inTree->empty() || common::startsWith(includingFile, *folder.inTree + "/"));
+        });
+        if (holding != chain.folders.end())
+            start = static_cast<std::size_t>(holding - chain.folders.begin()) + 1;
+    } else if (!angled) {
+        own = includingFolder;
+    }
+    return search(std::move(directive), own, chain, start);
+}
+
+ResolvedInclude IncludeResolver::resolveForced(const ForcedInclude& forced, const SearchChain& chain) const {
+    IncludeDirective directive;
+    directive.written = forced.written;
+    return search(std::move(directive), folderAt(forced.folder), chain, 0);
+}
+
+ResolvedInclude IncludeResolver::search(IncludeDirective directive, const std::optional<SearchFolder>& own,
+                                        const SearchChain& chain, std::size_t start) const {
+    std::string name = directive.written;
+    if (ignoreCase_)
+        std::replace(name.begin(), name.end(), '\\', '/');
+    std::optional<Found> found;
+    if (isAbsolute(name)) {
+        found = lookAt(textPath(name));
+    } else {
+        if (own)
+            found = lookIn(*own, name);
+        for (std::size_t i = start; !found && i < chain.folders.size(); ++i)
+            found = lookIn(chain.folders[i], name);
+    }
+    if (found)
+        return ResolvedInclude{std::move(directive), found->resolution, std::move(found->target), false, found->index};
+    const bool angled = directive.form == IncludeDirective::Form::angled;
+    const bool folder = !angled && namesFolder(directive, own, chain, start);
+    std::string target = directive.written;
+    return ResolvedInclude{std::move(directive), angled ? Resolution::external : Resolution::missing, std::move(target),
+                           folder};
+}
+
+bool IncludeResolver::namesFolder(const IncludeDirective& directive, const std::optional<SearchFolder>& own,
+                                  const SearchChain& chain, std::size_t start) const {
+    const fs::path name = textPath(directive.written);
+    std::error_code error;
+    if (own && fs::is_directory(own->absolute / name, error))
+        return true;
+    for (std::size_t i = start; i < chain.folders.size(); ++i) {
+        if (fs::is_directory(chain.folders[i].absolute / name, error))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace analyze

@@ -1,0 +1,163 @@
+#include "include_analysis/scan/SourceTree.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "include_analysis/scan/BadInput.h"
+
+namespace analyze {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder to list: where it is and its path relative to the root.
+struct Folder {
+    fs::path location;
+    std::string relative;
+};
+
+std::string childPath(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+bool contains(const fs::path& ancestor, const fs::path& path) {
+    const std::string outer = pathText(ancestor);
+    const std::string inner = pathText(path);
+    return inner == outer || (inner.compare(0, outer.size(), outer) == 0 &&
+                              (outer.back() == '/' || (inner.size() > outer.size() && inner[outer.size()] == '/')));
+}
+
+class TreeWalk {
+public:
+    explicit TreeWalk(SourceTree& tree) : tree_(tree) {}
+
+    // Lists every folder reached from `start`; directory symlinks wait until
+    // the real folders are walked, so that a folder is named by its own path
+    // rather than by a link's.
+    void run(Folder start) {
+        canonicalRoot_ = fs::canonical(start.location);
+        visited_.emplace(pathText(canonicalRoot_), start.relative);
+        std::vector<Folder> folders{std::move(start)};
+        while (!folders.empty()) {
+            while (!folders.empty()) {
+                Folder folder = std::move(folders.back());
+                folders.pop_back();
+                list(folder, folders);
+            }
+            std::sort(links_.begin(), links_.end(),
+                      [](const Folder& a, const Folder& b) { return a.relative < b.relative; });
+            for (Folder& link : links_)
+                follow(std::move(link), folders);
+            links_.clear();
+        }
+        std::sort(tree_.files.begin(), tree_.files.end());
+        std::sort(tree_.aliases.begin(), tree_.aliases.end());
+    }
+
+private:
+    void list(const Folder& folder, std::vector<Folder>& folders) {
+        std::error_code error;
+        for (fs::directory_iterator entry(folder.location, error), end; !error && entry != end;
+             entry.increment(error)) {
+            std::string relative;
+            try {
+                relative = childPath(folder.relative, pathText(entry->path().filename()));
+            } catch (const std::exception& unnamed) {
+                tree_.unreadable.push_back({childPath(folder.relative, "?"), unnamed.what()});
+                continue;
+            }
+            add(Folder{entry->path(), std::move(relative)}, *entry, folders);
+        }
+        if (error)
+            tree_.unreadable.push_back({folder.relative.empty() ? "." : folder.relative, error.message()});
+    }
+
+    // Files, folders and links to folders; anything else (a dangling link,
+    // a pipe, a device) is no source file.
+    // The entry's own questions take the kind the listing gave, asking the
+    // file system only for a link (one stat less per file).
+    void add(Folder found, const fs::directory_entry& entry, std::vector<Folder>& folders) {
+        std::error_code error;
+        if (entry.is_regular_file(error)) {
+            tree_.files.push_back(std::move(found.relative));
+        } else if (entry.is_directory(error)) {
+            if (entry.is_symlink(error))
+                links_.push_back(std::move(found));
+            else if (markVisited(found))
+                folders.push_back(std::move(found));
+        }
+    }
+
+    void follow(Folder link, std::vector<Folder>& folders) {
+        std::error_code error;
+        const fs::path target = fs::canonical(link.location, error);
+        if (error || (target != canonicalRoot_ && contains(target, canonicalRoot_)))
+            return;
+        if (markVisited(link))
+            folders.push_back(std::move(link));
+    }
+
+    // Whether the folder is new; else it is recorded as an alias.
+    bool markVisited(const Folder& folder) {
+        std::error_code error;
+        const fs::path canonical = fs::canonical(folder.location, error);
+        if (error) {
+            tree_.unreadable.push_back({folder.relative, error.message()});
+            return false;
+        }
+        const auto [visited, added] = visited_.emplace(pathText(canonical), folder.relative);
+        if (!added)
+            tree_.aliases.emplace_back(folder.relative, visited->second);
+        return added;
+    }
+
+    SourceTree& tree_;
+    fs::path canonicalRoot_;
+    std::map<std::string, std::string> visited_;
+    std::vector<Folder> links_;
+};
+
+}  // namespace
+
+fs::path normalPath(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
+std::string pathText(const fs::path& path) {
+    return path.generic_u8string();
+}
+
+fs::path textPath(const std::string& text) {
+    return fs::u8path(text);
+}
+
+bool isSourceFileName(std::string_view name) {
+    static constexpr std::array<std::string_view, 12> kEndings = {".h",   ".hh", ".hpp", ".hxx", ".h++", ".inl",
+                                                                  ".ipp", ".c",  ".cc",  ".cpp", ".cxx", ".c++"};
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 && name[dot - 1] != '/' &&
+           std::find(kEndings.begin(), kEndings.end(), name.substr(dot)) != kEndings.end();
+}
+
+SourceTree walkSourceTree(const std::string& root) {
+    std::error_code error;
+    SourceTree tree;
+    tree.root = normalPath(fs::absolute(textPath(root), error));
+    const fs::file_status status = fs::status(tree.root, error);
+    if (error)
+        throw BadInput(root + ": " + error.message());
+    if (!fs::is_directory(status))
+        throw BadInput(root + ": not a directory");
+    fs::directory_iterator probe(tree.root, error);
+    if (error)
+        throw BadInput(root + ": " + error.message());
+    TreeWalk(tree).run(Folder{tree.root, ""});
+    return tree;
+}
+
+}  // namespace analyze

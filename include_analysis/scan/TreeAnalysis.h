@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "include_analysis/graph/IncludeGraph.h"
+#include "include_analysis/scan/SourceTree.h"
+#include "include_analysis/scan/TreeScan.h"
+
+namespace analyze {
+
+// An include that leads to no node: a quoted name found nowhere (missing) or
+// a macro include (unresolved), at its directive.
+struct UnfollowedInclude {
+    std::string file;
+    std::size_t line = 0;
+    std::string include;
+    // Missing because what the name leads to is a folder.
+    bool namesFolder = false;
+};
+
+// The include graph of a scanned tree, per file and at the granularity shown.
+struct TreeAnalysis {
+    // Absolute, with '/'.
+    std::string root;
+    Granularity granularity = Granularity::component;
+    // A node per file of the tree and per external name: a file found outside
+    // the tree by its absolute path, an angled name found nowhere as <name>.
+    IncludeGraph fileGraph;
+    // fileGraph at `granularity`.
+    IncludeGraph graph;
+    // Sorted by file, then line.
+    std::vector<UnfollowedInclude> missing;
+    std::vector<UnfollowedInclude> unresolved;
+    // Files and folders that could not be read, and files read but not
+    // scanned, each with why.
+    std::vector<UnreadableFile> unreadable;
+    std::vector<UnreadableFile> notScanned;
+};
+
+// Scans the tree of `options` (throws BadInput as scanTree does) and builds
+// its graphs.
+TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity);
+
+// The file of the tree at `path` (relative to the root or absolute), as its
+// node in fileGraph is named; none when the tree has no such file.
+std::optional<std::string> treeFileAt(const TreeAnalysis& analysis, const std::string& path);
+
+// The node of `graph` that `name` names: a node's own name, or the path of a
+// file of the tree, standing for the node that holds it.
+std::optional<NodeId> nodeNamed(const TreeAnalysis& analysis, const std::string& name);
+
+// Whether `file` is a source file (.c .cc .cpp .cxx .c++), one a build
+// compiles, as against a header.
+bool isSourceFile(const std::string& file);
+
+}  // namespace analyze

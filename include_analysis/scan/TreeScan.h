@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "include_analysis/scan/BadInput.h"
+#include "include_analysis/scan/IncludeDirectives.h"
+#include "include_analysis/scan/IncludeSearch.h"
+#include "include_analysis/scan/SourceTree.h"
+
+namespace analyze {
+
+// One source file of the tree and its includes, in file order; an include
+// that a compile command forces (-include FILE) comes first, with line 0.
+struct ScannedFile {
+    // Relative to the root with '/'; the bytes of the name, whatever they are.
+    std::string path;
+    std::vector<ResolvedInclude> includes;
+};
+
+// What the scan of a tree found.
+struct TreeScan {
+    // The root, absolute, with '/'.
+    std::string root;
+    // Sorted by path: every C and C++ file of the tree (by its ending) and
+    // every file a resolved include names, whatever its ending. The target
+    // of every inTree include is the path of one of them; a file that could
+    // not be read or was not scanned is here too, with no includes. The
+    // targetIndex of an inTree include is its target's index here.
+    std::vector<ScannedFile> files;
+    // Files and folders that could not be read, with the system's reason,
+    // sorted by path; the rest of the tree is scanned.
+    std::vector<UnreadableFile> unreadable;
+    // Files read but not scanned, with why: a NUL byte makes a file binary
+    // (or text in UTF-16), where include lines cannot be told.
+    std::vector<UnreadableFile> notScanned;
+};
+
+struct TreeScanOptions {
+    std::string root;
+    // -iquote, -I and -isystem folders, absolute or relative to the working
+    // folder; with a compile database they come after its own.
+    std::vector<std::string> quoteDirs, includeDirs, systemDirs;
+    // A compile_commands.json or the folder that holds one.
+    std::optional<std::string> compileCommands;
+    // Names compare without regard to case, and '\' separates folders, as
+    // on Windows.
+    bool ignoreCase = kFileNamesIgnoreCase;
+};
+
+// Scans every C and C++ file under the root, in parallel on every core, each
+// file read once, and resolves its includes. A source file of the compile
+// database searches its entry's folders; any other file those of the
+// entries in its folder, else those of all entries. Throws BadInput for a
+// root that cannot be walked or a compile database that cannot be used.
+TreeScan scanTree(const TreeScanOptions& options);
+
+}  // namespace analyze
