@@ -10,11 +10,13 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
 
+# The tests of a build run side by side, as many at once as there are cores.
+jobs=$(nproc)
 for preset in default clang asan; do
   echo "=== $preset ==="
   cmake --preset "$preset" -DHARNESS_WERROR=ON >/dev/null
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  ctest --preset "$preset" --parallel "$jobs"
 done
 echo "=== benchmarks without the tests (built, each run once) ==="
 cmake --preset benchmarks -DHARNESS_WERROR=ON >/dev/null
