@@ -48,7 +48,7 @@ fuzz=build/fuzz
 cmake --preset fuzz -DHARNESS_WERROR=ON >/dev/null
 # The one generated source a database names; cppcheck refuses a database
 # whose files are missing.
-generate_sources() { cmake --build "$1" --target tools/ReportPage.cpp >/dev/null; }
+generate_sources() { cmake --build "$1" --target include_analysis/ReportPage.cpp >/dev/null; }
 generate_sources "$fuzz"
 tidy fuzz "$fuzz" "$(pwd)/fuzz/"
 cpp_check fuzz "$fuzz" --file-filter='fuzz/*'
