@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/HelpLayout.h"
 #include "tools/CommandLine.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(HelpTextTest, LongFormsAndExplanationsWrapAtEightyColumns) {
 }
 
 TEST(VersionLineTest, NamesTheToolAndTheProjectsVersion) {
-    EXPECT_EQ(commandline::versionLine("analyze"), std::string("analyze ") + HARNESS_PROJECT_VERSION);
+    EXPECT_EQ(commandline::versionLine("analyze"), std::string("analyze ") + testsupport::kProjectVersion);
 }
 
 TEST(HelpAndVersionFlagsTest, AreListedAndSetWhatWasGiven) {
