@@ -67,7 +67,6 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     std::string workdir;
     double timeout = 0;
     std::string junit;
-    app.add_option("LIBRARY", options.libraries, "the test plug-ins to run, in the order given");
     CLI::Option* factoryOption =
         app.add_option("--factory", factory, "use only the factory ITest::NAME")->type_name("NAME");
     app.add_option("--repeat", options.request.repeat,
@@ -98,6 +97,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     commandline::addHelpAndVersionFlags(app, info);
     app.add_flag(host::kRunHereOption, options.runHere)->group("");
     app.add_option(host::kVerdictFileOption, options.verdictFile)->group("");
+    app.add_option("LIBRARY", options.libraries, "the test plug-ins to run, in the order given");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
