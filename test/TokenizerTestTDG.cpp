@@ -15,7 +15,7 @@ const char* const kTerminatorLine = "@";
 void reportUnopenable(const std::string& path) {
     std::error_code ignored;
     const std::filesystem::path tried = std::filesystem::absolute(platform::nativePath(path), ignored);
-    std::cerr << "test: can't open the test input file " << path << " (" << tried.string()
+    std::cerr << "test: cannot open the test input file " << path << " (" << tried.string()
               << "): " << platform::whyCannotOpen(path) << "\n";
 }
 

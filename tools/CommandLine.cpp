@@ -1,12 +1,14 @@
 #include "tools/CommandLine.h"
 
 #include "platform/FileError.h"
+#include "tools/ProjectVersion.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <iostream>
 #include <regex>
+#include <utility>
 
 namespace commandline {
 
@@ -101,7 +103,139 @@ void appendWrapped(std::string& out, std::string_view line, std::size_t columns)
     out.append(line);
 }
 
+// The help's width, and the widest first column of an option table: a
+// longer name has what it does on the line below it.
+constexpr std::size_t kHelpColumns = 80;
+constexpr std::size_t kWidestName = 24;
+const char* const kUsageLead = "usage: ";
+
+// `form` split at its spaces outside brackets, so that "[--factory NAME]"
+// stays on one line.
+std::vector<std::string> wordsOf(const std::string& form) {
+    std::vector<std::string> words(1);
+    int depth = 0;
+    for (const char c : form) {
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        if (c == ' ' && depth == 0)
+            words.emplace_back();
+        else
+            words.back() += c;
+    }
+    return words;
+}
+
+// The usage lines: the first "usage: TOOL ...", each further form under
+// it, a form too long for a line going on under its first word.
+std::string usageLines(const std::string& tool, const std::vector<std::string>& forms) {
+    std::string lines;
+    for (const std::string& form : forms) {
+        const std::string lead = lines.empty() ? kUsageLead : std::string(std::string_view(kUsageLead).size(), ' ');
+        const std::string indent((lead + tool + " ").size(), ' ');
+        std::string line = lead + tool;
+        for (const std::string& word : wordsOf(form)) {
+            if (line.size() + 1 + word.size() > kHelpColumns && line.size() > indent.size()) {
+                lines += line + "\n";
+                line = indent + word;
+            } else {
+                line += " " + word;
+            }
+        }
+        lines += line + "\n";
+    }
+    return lines;
+}
+
+bool takesAnyNumber(const CLI::Option& option) {
+    return option.get_expected_max() >= CLI::detail::expected_max_vector_size;
+}
+
+// The first column of an option's row: "FILE", "PACKAGE...", "--count",
+// "-j N, --jobs N", "--exclude GLOB ...". CLI11 adds its checks' choices
+// to the type name after a colon; the explanation says them.
+std::string nameColumn(const CLI::Option& option) {
+    if (!option.nonpositional())
+        return option.get_name(true) + (takesAnyNumber(option) ? "..." : "");
+    const std::string type = option.get_type_name();
+    const std::string value = type.empty() || option.get_type_size() == 0 ? "" : " " + type.substr(0, type.find(':'));
+    std::string names;
+    const auto add = [&](const std::string& dashes, const std::vector<std::string>& some) {
+        for (const std::string& name : some)
+            names += (names.empty() ? "" : ", ") + dashes + name + value;
+    };
+    add("-", option.get_snames());
+    add("--", option.get_lnames());
+    if (takesAnyNumber(option) && !value.empty() && value.back() != '.')
+        names += " ...";
+    return names;
+}
+
+struct Row {
+    std::string name;
+    std::string explanation;
+};
+
+struct Section {
+    std::string title;
+    std::vector<Row> rows;
+};
+
+// The shown options of `app` by group, operands first in each.
+std::vector<Section> sectionsOf(const CLI::App& app) {
+    const std::vector<const CLI::Option*> options = app.get_options();
+    std::vector<Section> sections;
+    for (const CLI::Option* option : options) {
+        const std::string& group = option->get_group();
+        const auto known = [&](const Section& section) { return section.title == group; };
+        if (!group.empty() && std::none_of(sections.begin(), sections.end(), known))
+            sections.push_back({group, {}});
+    }
+    for (const bool operands : {true, false}) {
+        for (const CLI::Option* option : options) {
+            if (option->nonpositional() == operands)
+                continue;
+            for (Section& section : sections) {
+                if (section.title == option->get_group())
+                    section.rows.push_back({nameColumn(*option), option->get_description()});
+            }
+        }
+    }
+    return sections;
+}
+
+// The tables, their second columns in line: as wide as the widest name
+// that fits.
+std::string optionTables(const std::vector<Section>& sections) {
+    std::size_t width = 0;
+    for (const Section& section : sections) {
+        for (const Row& row : section.rows) {
+            if (row.name.size() <= kWidestName)
+                width = std::max(width, row.name.size());
+        }
+    }
+    const std::string indent(2 + width + 2, ' ');
+    std::string tables;
+    for (const Section& section : sections) {
+        tables += (tables.empty() ? "" : "\n") + section.title + ":\n";
+        for (const Row& row : section.rows) {
+            if (row.name.size() <= width)
+                tables += "  " + row.name + std::string(width - row.name.size() + 2, ' ') + row.explanation + "\n";
+            else
+                tables += "  " + row.name + "\n" + indent + row.explanation + "\n";
+        }
+    }
+    return tables;
+}
+
+// `text` with one line end at its end.
+std::string paragraphs(std::string_view text) {
+    const std::size_t end = text.find_last_not_of('\n');
+    return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "\n";
+}
+
 }  // namespace
+
+const char* const kHelpExplanation = "print this help and exit";
+const char* const kVersionExplanation = "print the version and exit";
 
 CLI::Validator numberFrom(double least, bool inclusive, double most, const std::string& what) {
     return CLI::Validator(
@@ -153,6 +287,22 @@ std::string wrapped(std::string_view text, std::size_t columns) {
         text.remove_prefix(end + 1);
     }
     return out;
+}
+
+std::string helpText(const CLI::App& app, const HelpPage& page) {
+    return wrapped(usageLines(app.get_name(), page.forms) + "\n" + paragraphs(page.description) + "\n" +
+                       optionTables(sectionsOf(app)) + "\n" + paragraphs(page.closing),
+                   kHelpColumns);
+}
+
+std::string versionLine(std::string_view tool) {
+    return std::string(tool) + " " + kProjectVersion;
+}
+
+void addHelpAndVersionFlags(CLI::App& app, InfoRequest& request) {
+    app.set_help_flag();
+    app.add_flag("-h,--help", request.help, kHelpExplanation);
+    app.add_flag("--version", request.version, kVersionExplanation);
 }
 
 std::string standardOutputFailure(std::string_view tool) {

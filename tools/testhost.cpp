@@ -28,11 +28,8 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kCannotLoad = 2;
 
-// Wrapped to 80 columns where it is printed.
-const char* const kUsage =
-    "usage: testhost [--factory NAME] [--repeat N] [--workdir DIR]\n"
-    "                [--timeout SECONDS] [-j N] [--junit FILE] LIBRARY...\n"
-    "\n"
+const commandline::HelpPage kHelp = {
+    {"[--factory NAME] [--repeat N] [--workdir DIR] [--timeout SECONDS] [-j N] [--junit FILE] LIBRARY..."},
     "Runs the test of each test plug-in LIBRARY in a child process of its own: loads the library, creates its test "
     "with the static factory ITest::NAME (by default create, then createTest), calls run() N times (default 1) and "
     "deletes the test. What the test prints is passed on as it comes, standard output and standard error alike. A "
@@ -41,21 +38,9 @@ const char* const kUsage =
     "passed, N failed\": the cases of the result blocks a library prints, or whole runs when a library prints "
     "anything else.\n"
     "\n"
-    "  --factory NAME     use only the factory ITest::NAME\n"
-    "  --repeat N         call run() N times on the same test object; the library fails when any run fails\n"
-    "  --workdir DIR      run in DIR; the tokenizer plug-in reads ..\\TestInputs.txt relative to the working "
-    "directory\n"
-    "  --timeout SECONDS  end a library's process after SECONDS (above 0, at most 1000000000) and report it as timed "
-    "out (default: no limit)\n"
-    "  -j N, --jobs N     run up to N libraries at once (1 to 256, default 1); each library's output still comes "
-    "whole and in the order given\n"
-    "  --junit FILE       also write the results as JUnit XML to FILE: one <testsuite> per library; bytes that are "
-    "not valid UTF-8 or not allowed in XML become U+FFFD\n"
-    "\n"
-    "A library passes when every run() returned true, its process finished and none of its result blocks failed. "
+    "A library passes when every run() returned true, its process finished and none of its result blocks failed.",
     "Exit status: 0 when everything passed, 1 when anything failed, crashed or timed out, 2 when a library or its "
-    "factory cannot be loaded, the JUnit file or standard output cannot be written or the arguments are "
-    "wrong.\n";
+    "factory cannot be loaded, the JUnit file or standard output cannot be written or the arguments are wrong."};
 
 // The longest time a library may be given: far beyond any run, and well
 // within what the clocks count.
@@ -75,36 +60,56 @@ struct Options {
 
 // The parsed command line, or the exit status when there is nothing to run.
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
-    CLI::App app("testhost");
+    CLI::App app("", "testhost");
     takeDashOptionsOnly(app);
-    app.set_help_flag();
-    bool help = false;
+    commandline::InfoRequest info;
     std::string factory;
     std::string workdir;
     double timeout = 0;
     std::string junit;
-    app.add_flag("-h,--help", help);
-    CLI::Option* factoryOption = app.add_option("--factory", factory);
-    app.add_option("--repeat", options.request.repeat)
-        ->check(commandline::numberFrom(1, true, std::numeric_limits<double>::max(), "a whole number of at least 1"));
-    CLI::Option* workdirOption = app.add_option("--workdir", workdir);
-    CLI::Option* timeoutOption = app.add_option("--timeout", timeout)
-                                     ->check(commandline::numberFrom(
-                                         0, false, kMostSeconds, "a number of seconds above 0 and at most 1000000000"));
-    app.add_option("-j,--jobs", options.jobs)
-        ->check(commandline::numberFrom(1, true, kMostJobs, "a whole number from 1 to " + std::to_string(kMostJobs)));
-    CLI::Option* junitOption = app.add_option("--junit", junit);
+    CLI::Option* factoryOption =
+        app.add_option("--factory", factory, "use only the factory ITest::NAME")->type_name("NAME");
+    app.add_option("--repeat", options.request.repeat,
+                   "call run() N times on the same test object; the library fails when any run fails")
+        ->check(commandline::numberFrom(1, true, std::numeric_limits<double>::max(), "a whole number of at least 1"))
+        ->type_name("N");
+    CLI::Option* workdirOption =
+        app.add_option("--workdir", workdir,
+                       "run in DIR; the tokenizer plug-in reads ..\\TestInputs.txt relative to the working directory")
+            ->type_name("DIR");
+    CLI::Option* timeoutOption =
+        app.add_option("--timeout", timeout,
+                       "end a library's process after SECONDS (above 0, at most 1000000000) and report it as timed "
+                       "out (default: no limit)")
+            ->check(
+                commandline::numberFrom(0, false, kMostSeconds, "a number of seconds above 0 and at most 1000000000"))
+            ->type_name("SECONDS");
+    app.add_option("-j,--jobs", options.jobs,
+                   "run up to N libraries at once (1 to 256, default 1); each library's output still comes whole and "
+                   "in the order given")
+        ->check(commandline::numberFrom(1, true, kMostJobs, "a whole number from 1 to " + std::to_string(kMostJobs)))
+        ->type_name("N");
+    CLI::Option* junitOption =
+        app.add_option("--junit", junit,
+                       "also write the results as JUnit XML to FILE: one <testsuite> per library; bytes that are not "
+                       "valid UTF-8 or not allowed in XML become U+FFFD")
+            ->type_name("FILE");
+    commandline::addHelpAndVersionFlags(app, info);
     app.add_flag(host::kRunHereOption, options.runHere)->group("");
     app.add_option(host::kVerdictFileOption, options.verdictFile)->group("");
-    app.add_option("LIBRARY", options.libraries);
+    app.add_option("LIBRARY", options.libraries, "the test plug-ins to run, in the order given");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         std::cerr << commandline::argumentErrorLine("testhost", commandline::sentenceOf(error)) << "\n";
         return kCannotLoad;
     }
-    if (help) {
-        std::cout << commandline::wrapped(kUsage);
+    if (info.help) {
+        std::cout << commandline::helpText(app, kHelp);
+        return kAllPassed;
+    }
+    if (info.version) {
+        std::cout << commandline::versionLine("testhost") << "\n";
         return kAllPassed;
     }
     if (options.libraries.empty()) {

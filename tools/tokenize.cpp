@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/FileError.h"
+#include "platform/Terminal.h"
 #include "platform/TextFile.h"
 #include "tokenizer_test/ByteRuns.h"
 #include "tokenizer_test/tokenizer.h"
@@ -28,60 +29,60 @@ constexpr int kCannotWrite = 2;
 
 const char* const kStandardInput = "-";
 
-const char* const kUsage =
-    "usage: tokenize [--count] FILE\n"
-    "       tokenize [--count] -\n"
-    "       tokenize [--count] -e TEXT\n"
-    "\n"
-    "Prints the tokens of FILE (a path; backslashes are separators too), of\n"
-    "standard input (-) or of TEXT, one a line. A line feed, a backslash and\n"
-    "other control bytes are written as C escapes (\\n, \\\\, \\x01), so a token\n"
-    "that holds one stays on its line.\n"
-    "\n"
-    "  -e TEXT   tokenize TEXT itself instead of a file\n"
-    "  --count   print only the number of tokens\n"
-    "\n"
-    "Exit status: 0 when the input was read, 2 when the file cannot be opened,\n"
-    "standard output cannot be written or the arguments are wrong.\n";
+const commandline::HelpPage kHelp = {
+    {"[--count] FILE", "[--count] [-]", "[--count] -e TEXT"},
+    "Prints the tokens of FILE (a path; backslashes are separators too), of standard input (- or, when standard "
+    "input is not a terminal, no FILE at all) or of TEXT, one a line. A line feed, a backslash and other control "
+    "bytes are written as C escapes (\\n, \\\\, \\x01), so a token that holds one stays on its line.",
+    "Exit status: 0 when the input was read, 2 when the file cannot be opened, standard output cannot be written or "
+    "the arguments are wrong."};
 
 struct Options {
-    bool help = false;
+    commandline::InfoRequest info;
     bool countOnly = false;
     std::string text;
     std::string file;
 };
 
-// The options as CLI11 reads them; the usage text above is the help.
+// The options as CLI11 reads them; what they do is their help.
 std::unique_ptr<CLI::App> commandLine(Options& options) {
-    auto app = std::make_unique<CLI::App>("tokenize");
+    auto app = std::make_unique<CLI::App>("", "tokenize");
     takeDashOptionsOnly(*app);
-    app->set_help_flag();
-    app->add_flag("-h,--help", options.help);
-    app->add_flag("--count", options.countOnly);
-    CLI::Option* text = app->add_option("-e", options.text);
-    app->add_option("FILE", options.file)->excludes(text);
+    CLI::Option* text =
+        app->add_option("-e", options.text, "tokenize TEXT itself instead of a file")->type_name("TEXT");
+    app->add_option("FILE", options.file, "the file to read; - for standard input")->excludes(text);
+    app->add_flag("--count", options.countOnly, "print only the number of tokens");
+    commandline::addHelpAndVersionFlags(*app, options.info);
     return app;
 }
 
-// Exactly one source: a file (or "-") or a text.
-bool parse(int argc, char** argv, Options& options, std::string& error) {
-    const auto app = commandLine(options);
+// Exactly one source: a file (or "-"), a text, or standard input that is
+// not a terminal. --help and --version come alone.
+bool parse(int argc, char** argv, CLI::App& app, std::string& error, Options& options) {
     try {
-        app->parse(argc, argv);
+        app.parse(argc, argv);
     } catch (const CLI::ParseError& failure) {
         error = commandline::sentenceOf(failure);
         return false;
     }
-    if (options.help) {
+    if (options.info.help || options.info.version) {
         if (argc != 2)
-            error = "--help takes no other argument";
+            error = std::string(options.info.help ? "--help" : "--version") + " takes no other argument";
         return argc == 2;
     }
-    const bool haveText = app->count("-e") > 0;
-    const bool haveFile = app->count("FILE") > 0;
-    if (haveText == haveFile) {
-        error = haveText ? "both FILE and -e TEXT given" : "no FILE and no -e TEXT given";
+    const bool haveText = app.count("-e") > 0;
+    const bool haveFile = app.count("FILE") > 0;
+    if (haveText && haveFile) {
+        error = "both FILE and -e TEXT given";
         return false;
+    }
+    if (!haveText && !haveFile) {
+        // As wc does: a person at a terminal who gave no file forgot one.
+        if (platform::standardInputIsTerminal()) {
+            error = "no FILE and no -e TEXT given";
+            return false;
+        }
+        options.file = kStandardInput;
     }
     return true;
 }
@@ -298,13 +299,18 @@ std::unique_ptr<Tokenizer> tokenizerFor(const Options& options) {
 
 int run(int argc, char** argv) {
     Options options;
+    const auto app = commandLine(options);
     std::string error;
-    if (!parse(argc, argv, options, error)) {
+    if (!parse(argc, argv, *app, error, options)) {
         std::cerr << commandline::argumentErrorLine("tokenize", error) << "\n";
         return kCannotRead;
     }
-    if (options.help) {
-        std::cout << commandline::wrapped(kUsage);
+    if (options.info.help) {
+        std::cout << commandline::helpText(*app, kHelp);
+        return kDone;
+    }
+    if (options.info.version) {
+        std::cout << commandline::versionLine("tokenize") << "\n";
         return kDone;
     }
     const auto tokenizer = tokenizerFor(options);

@@ -164,6 +164,7 @@ TEST_F(AnalyzeToolTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
         std::vector<std::string> arguments;
     } cases[] = {
         {"help", {"--help"}},
+        {"version", {"--version"}},
         {"lists", {directory}},
         {"missing name", {directory, "top"}},
         {"json", {"--format", "json", directory}},

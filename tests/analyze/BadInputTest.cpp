@@ -10,6 +10,7 @@
 
 #include "tests/analyze/AnalyzeProgram.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HelpLayout.h"
 
 namespace {
 
@@ -108,6 +109,65 @@ TEST(HelpTest, DescribesEveryOptionAndTheExitStatus) {
           "--fail-on-missing", "--closure", "--focus", "--exclude", "With --tree: 0 when"})
         EXPECT_NE(result.out.find(text), std::string::npos) << text;
     EXPECT_EQ(result.err, "");
+}
+
+// The layout all tools share: both forms first, what it does, every option
+// in the section of its mode (no CLI11 "Positionals:" nor its TEXT), then the
+// notes and the exit status.
+TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
+    const testsupport::ProcessResult result = testsupport::runProgram(testsupport::artifacts::kAnalyze, {"--help"});
+    const testsupport::HelpLayout help = testsupport::helpLayoutOf(result.out);
+    EXPECT_EQ(help.usage, (std::vector<std::string>{"usage: analyze [OPTIONS] DIRECTORY [PACKAGE...]",
+                                                    "       analyze --tree ROOT [OPTIONS]"}));
+    EXPECT_EQ(help.description.rfind("Analyzes the include dependencies", 0), 0u) << help.description;
+    EXPECT_EQ(help.sections, (std::vector<std::string>{"With DIRECTORY", "With --tree ROOT", "In either mode"}));
+    EXPECT_EQ(help.names, (std::vector<std::string>{"DIRECTORY",
+                                                    "PACKAGE...",
+                                                    "--external",
+                                                    "--repeats",
+                                                    "--max-list-length N",
+                                                    "--tree ROOT",
+                                                    "-I DIR, --include-dir DIR ...",
+                                                    "--isystem DIR ...",
+                                                    "--iquote DIR ...",
+                                                    "--compile-commands FILE|DIR",
+                                                    "--ignore-case",
+                                                    "--granularity file|component|directory",
+                                                    "--affected-by PATH...",
+                                                    "--closure",
+                                                    "--rules FILE",
+                                                    "--fail-on-cycles",
+                                                    "--fail-on-missing",
+                                                    "--exclude GLOB ...",
+                                                    "--focus NODE",
+                                                    "--depth N",
+                                                    "--reduce",
+                                                    "--cluster",
+                                                    "--cycles",
+                                                    "--why A B",
+                                                    "--dependents-of NAME",
+                                                    "--levels",
+                                                    "--format text|json|dot|sarif|html",
+                                                    "-h, --help",
+                                                    "--version"}));
+    EXPECT_EQ(help.closing.rfind("With --external, a header of DIRECTORY", 0), 0u) << help.closing;
+    EXPECT_NE(help.closing.find("\nExit status: 0 when nothing is missing"), std::string::npos) << help.closing;
+    for (const char* cli11 : {"Positionals:", "Usage:", "TEXT"})
+        EXPECT_EQ(result.out.find(cli11), std::string::npos) << cli11;
+}
+
+// As --help: what else is given is not looked at, not even whether it
+// makes an analysis.
+TEST(VersionTest, PrintsTheProjectsVersion) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "--cycles", "--levels"}}) {
+        const testsupport::ProcessResult result = testsupport::runProgram(testsupport::artifacts::kAnalyze, arguments);
+        EXPECT_EQ(result.exitCode, 0) << testsupport::joined(arguments);
+        EXPECT_EQ(result.out,
+                  testsupport::textModeOutput("analyze " + std::string(testsupport::kProjectVersion) + "\n"))
+            << testsupport::joined(arguments);
+        EXPECT_EQ(result.err, "") << testsupport::joined(arguments);
+    }
 }
 
 TEST(HelpTest, FitsEightyColumns) {

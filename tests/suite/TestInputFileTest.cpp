@@ -90,7 +90,7 @@ TEST(TestInputFileTest, DirectoryInsteadOfTheFileIsNoCases) {
     EXPECT_EQ(result.exitCode, kSomeFailed);
     EXPECT_EQ(result.out, testsupport::textModeOutput("0 passed, 1 failed\n"));
     // The plug-in says why on standard error, with the path it tried.
-    EXPECT_EQ(result.err.rfind("test: can't open the test input file ..\\TestInputs.txt (", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind("test: cannot open the test input file ..\\TestInputs.txt (", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("TestInputs.txt): Is a directory"), std::string::npos) << result.err;
 }
 

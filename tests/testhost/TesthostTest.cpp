@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/Artifacts.h"
+#include "tests/support/HelpLayout.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -59,6 +60,7 @@ TEST_F(TesthostTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
         Arguments arguments;
     } cases[] = {
         {"help", {"--help"}},
+        {"version", {"--version"}},
         {"passing run", {"--workdir", workdir(), artifacts::kTestPlugin}},
     };
     for (const auto& [name, arguments] : cases) {
@@ -137,7 +139,7 @@ TEST(TesthostErrorTest, BadArgumentsExitTwoWithOneLineNamingTheFault) {
         {{"--repeat", "0", "x.so"}, "--repeat takes a whole number of at least 1, not '0'"},
         {{"--repeat", "two", "x.so"}, "--repeat takes a whole number of at least 1, not 'two'"},
         {{"--bogus", "x.so"}, "unknown argument --bogus"},
-        {{"--junit"}, "--junit needs a value"},
+        {{"--junit"}, "--junit needs FILE"},
         {{"-j", "0", "x.so"}, "--jobs takes a whole number from 1 to 256, not '0'"},
         {{"--timeout", "0", "x.so"}, timeout + "'0'"},
         // Beyond the largest time the clocks can count from now: refused, not
@@ -160,6 +162,34 @@ TEST(TesthostErrorTest, HelpExplainsAndExitsZero) {
     const auto result = testhost({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind("usage: testhost", 0), 0u) << result.out;
+}
+
+// The layout all tools share: usage, what it does, every option (the
+// child's own are no user's), the exit status.
+TEST(TesthostErrorTest, HelpListsEveryOptionInTheSharedLayout) {
+    const auto result = testhost({"--help"});
+    const testsupport::HelpLayout help = testsupport::helpLayoutOf(result.out);
+    EXPECT_EQ(help.usage,
+              (std::vector<std::string>{"usage: testhost [--factory NAME] [--repeat N] [--workdir DIR]",
+                                        "                [--timeout SECONDS] [-j N] [--junit FILE] LIBRARY..."}));
+    EXPECT_EQ(help.description.rfind("Runs the test of each test plug-in LIBRARY", 0), 0u) << help.description;
+    EXPECT_EQ(help.sections, std::vector<std::string>{"Options"});
+    EXPECT_EQ(help.names, (std::vector<std::string>{"LIBRARY...", "--factory NAME", "--repeat N", "--workdir DIR",
+                                                    "--timeout SECONDS", "-j N, --jobs N", "--junit FILE", "-h, --help",
+                                                    "--version"}));
+    EXPECT_EQ(help.closing.rfind("Exit status: 0 when everything passed", 0), 0u) << help.closing;
+}
+
+// As --help: given with a library too, it is all that is done.
+TEST(TesthostErrorTest, VersionPrintsTheProjectsVersion) {
+    for (const Arguments& arguments : {Arguments{"--version"}, Arguments{"--version", artifacts::kTestPlugin}}) {
+        const auto result = testhost(arguments);
+        EXPECT_EQ(result.exitCode, 0) << joined(arguments);
+        EXPECT_EQ(result.out,
+                  testsupport::textModeOutput("testhost " + std::string(testsupport::kProjectVersion) + "\n"))
+            << joined(arguments);
+        EXPECT_EQ(result.err, "") << joined(arguments);
+    }
 }
 
 TEST(TesthostErrorTest, HelpFitsEightyColumns) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/Artifacts.h"
+#include "tests/support/HelpLayout.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -84,12 +85,13 @@ TEST_F(TokenizeToolTest, UnopenableFileExitsTwoWithAMessage) {
 }
 
 TEST_F(TokenizeToolTest, WrongArgumentsExitTwoWithOneLineNamingTheFault) {
-    const std::pair<Arguments, std::string> cases[] = {{{}, "no FILE and no -e TEXT given"},
-                                                       {{"-e"}, "-e needs a value"},
+    const std::pair<Arguments, std::string> cases[] = {{{"-e"}, "-e needs a value"},
                                                        {{"--bogus", "x"}, "unknown argument --bogus"},
                                                        {{"a", "b"}, "unknown argument b"},
                                                        {{"-e", "x", "y"}, "-e and FILE cannot be given together"},
-                                                       {{"--help", "x"}, "--help takes no other argument"}};
+                                                       {{"--help", "x"}, "--help takes no other argument"},
+                                                       {{"--version", "x"}, "--version takes no other argument"},
+                                                       {{"--count", "--version"}, "--version takes no other argument"}};
     for (const auto& [arguments, sentence] : cases) {
         const auto result = tokenize(arguments);
         EXPECT_EQ(result.exitCode, 2) << joined(arguments);
@@ -108,6 +110,25 @@ TEST_F(TokenizeToolTest, HelpFitsEightyColumns) {
         EXPECT_LE(line.size(), textModeOutput("\n").size() + 79) << line;
 }
 
+// The layout all tools share: usage, what it does, every option, the exit
+// status.
+TEST_F(TokenizeToolTest, HelpListsEveryOptionInTheSharedLayout) {
+    const testsupport::HelpLayout help = testsupport::helpLayoutOf(tokenize({"--help"}).out);
+    EXPECT_EQ(help.usage, (std::vector<std::string>{"usage: tokenize [--count] FILE", "       tokenize [--count] [-]",
+                                                    "       tokenize [--count] -e TEXT"}));
+    EXPECT_EQ(help.description.rfind("Prints the tokens of FILE", 0), 0u) << help.description;
+    EXPECT_EQ(help.sections, std::vector<std::string>{"Options"});
+    EXPECT_EQ(help.names, (std::vector<std::string>{"FILE", "-e TEXT", "--count", "-h, --help", "--version"}));
+    EXPECT_EQ(help.closing.rfind("Exit status: 0 when the input was read", 0), 0u) << help.closing;
+}
+
+TEST_F(TokenizeToolTest, VersionPrintsTheProjectsVersion) {
+    const auto result = tokenize({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, textModeOutput("tokenize " + std::string(testsupport::kProjectVersion) + "\n"));
+    EXPECT_EQ(result.err, "");
+}
+
 // A directory named like a file is no file to read.
 // Tokens that do not get out are no answer: short outputs fail at the last
 // flush, a long one (many 64 KiB writes) on the way.
@@ -123,8 +144,8 @@ TEST_F(TokenizeToolTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
         const char* name;
         Arguments arguments;
     } cases[] = {
-        {"help", {"--help"}},         {"file", {file}},        {"long file", {longFile}},
-        {"count", {"--count", file}}, {"text", {"-e", "a b"}},
+        {"help", {"--help"}},      {"version", {"--version"}},   {"file", {file}},
+        {"long file", {longFile}}, {"count", {"--count", file}}, {"text", {"-e", "a b"}},
     };
     for (const auto& [name, arguments] : cases) {
         const auto result = testsupport::runProgramWritingToFullDevice(testsupport::artifacts::kTokenize, arguments);

@@ -65,7 +65,7 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
         EXPECT_EQ(result.err, "");
     } else {
         // The plug-in says why it has no cases, with the path it tried.
-        EXPECT_EQ(result.err.rfind("test: can't open the test input file ..\\TestInputs.txt (", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.rfind("test: cannot open the test input file ..\\TestInputs.txt (", 0), 0u) << result.err;
         EXPECT_NE(result.err.find("TestInputs.txt): No such file or directory\r\n"), std::string::npos) << result.err;
     }
 }

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <limits>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "include_analysis/questions/ExitStatus.h"
@@ -168,22 +167,6 @@ void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     texts.dependentsOption = dependents;
 }
 
-// The options column names each option's value alone: the choices and
-// limits are said in the descriptions, and which options exclude which once
-// in the footer.
-class HelpFormatter : public CLI::Formatter {
-public:
-    std::string make_option_opts(const CLI::Option* option) const override {
-        if (option->get_type_size() == 0)
-            return "";
-        const std::string type = option->get_type_name();
-        std::string text = " " + type.substr(0, type.find(':'));
-        if (option->get_expected_max() == CLI::detail::expected_max_vector_size && text.back() != '.')
-            text += " ...";
-        return text;
-    }
-};
-
 template <typename Value>
 Value valueNamed(const std::map<std::string, Value>& values, const std::string& name) {
     return values.at(name);
@@ -225,20 +208,27 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
-    CLI::App app(kDescription, "analyze");
+    CLI::App app("", "analyze");
     takeDashOptionsOnly(app);
-    app.footer(kFooter);
-    app.formatter(std::make_shared<HelpFormatter>());
-    app.get_formatter()->column_width(28);
     Options options;
     OptionTexts texts;
+    // The help's sections: the options of each mode, then those of both.
+    app.option_defaults()->group("With DIRECTORY");
     defineDirectoryOptions(app, options, texts);
+    app.option_defaults()->group("With --tree ROOT");
     defineTreeOptions(app, options, texts);
+    app.option_defaults()->group("In either mode");
     defineQuestions(app, options, texts);
+    app.set_help_flag("-h,--help", commandline::kHelpExplanation);
+    app.set_version_flag("--version", commandline::versionLine("analyze"), commandline::kVersionExplanation);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << commandline::wrapped(app.help());
+        std::cout << commandline::helpText(
+            app, {{"[OPTIONS] DIRECTORY [PACKAGE...]", "--tree ROOT [OPTIONS]"}, kDescription, kFooter});
+        return {std::nullopt, kNothingMissing};
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << '\n';
         return {std::nullopt, kNothingMissing};
     } catch (const CLI::ParseError& error) {
         return refused(commandline::sentenceOf(error));

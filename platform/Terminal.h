@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Whether the process's standard input is a terminal (on Windows a
+// console) that a person types at, rather than a file, a pipe or a device
+// such as /dev/null: a tool that reads standard input when given no file
+// reads it only then.
+bool standardInputIsTerminal();
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/Terminal.h"
+
+#include <unistd.h>
+
+namespace platform {
+
+bool standardInputIsTerminal() {
+    return isatty(STDIN_FILENO) == 1;
+}
+
+}  // namespace platform
