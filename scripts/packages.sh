@@ -18,3 +18,5 @@ FORMAT_PACKAGES=(clang-format git)
 # compile commands, and builds and runs neither.
 STATIC_PACKAGES=(clang-tidy cppcheck "${FUZZ_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}")
 MEMORY_PACKAGES=(time)
+# The README's picture of analyze's page (scripts/screenshot-report.sh).
+SCREENSHOT_PACKAGES=(chromium chromium-driver python3-selenium)
