@@ -351,12 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, TreeDocumentTest,
     ::testing::Values(DocumentCase{"html",
                                    [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
-                                       analyze::writeHtmlReport(
-                                           out, analyze::graphJson(analyze::treeDocument(analysis, {}, false)));
+                                       analyze::writeHtmlReport(out,
+                                                                analyze::treeDocument(analysis, analysis.graph, {}));
                                    }},
                       DocumentCase{"json",
                                    [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
-                                       analyze::writeGraphJson(out, analyze::treeDocument(analysis, {}, false));
+                                       analyze::writeJson(out, analyze::treeDocument(analysis, analysis.graph, {}));
                                    }},
                       DocumentCase{"dot",
                                    [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
