@@ -12,6 +12,7 @@
 
 #include "include_analysis/graph/GraphAlgorithms.h"
 #include "include_analysis/graph/GraphView.h"
+#include "include_analysis/graph/NameSuggestions.h"
 #include "include_analysis/questions/Questions.h"
 #include "include_analysis/questions/Rules.h"
 #include "include_analysis/reports/GraphDocument.h"
@@ -40,6 +41,16 @@ Names namesAskedAbout(const Options& options) {
     if (options.dependentsOf)
         asked.push_back(*options.dependentsOf);
     return asked;
+}
+
+// "; did you mean A, B or C?" with the names of `graph` closest to `name`;
+// empty when none is close.
+std::string suggestionFor(const IncludeGraph& graph, const std::string& name) {
+    const Names names = analyze::closestNames(graph, name);
+    std::string text;
+    for (std::size_t index = 0; index < names.size(); ++index)
+        text.append(index == 0 ? "; did you mean " : index + 1 == names.size() ? " or " : ", ").append(names[index]);
+    return text.empty() ? text : text + "?";
 }
 
 void reportUnreadable(const std::vector<analyze::UnreadableFile>& files, const std::string& directory) {
@@ -110,7 +121,8 @@ int runDirectory(const Options& options) {
                   << analysis.namesOfKind(analyze::NodeKind::external).size() << " external names\n";
     for (const std::string& name : namesAskedAbout(options)) {
         if (!analysis.has(name)) {
-            std::cerr << "analyze: " << name << " is not a package of the analysis\n";
+            std::cerr << "analyze: " << name << " is not a package of the analysis"
+                      << suggestionFor(analysis.graph(), name) << '\n';
             return analyze::kBadRequest;
         }
     }
@@ -181,7 +193,8 @@ bool resolveNames(const analyze::TreeAnalysis& analysis, Options& options) {
             continue;
         const std::optional<analyze::NodeId> node = analyze::nodeNamed(analysis, *name);
         if (!node) {
-            std::cerr << "analyze: " << *name << " is no node of the graph\n";
+            std::cerr << "analyze: " << *name << " is no node of the graph" << suggestionFor(analysis.graph, *name)
+                      << '\n';
             return false;
         }
         *name = analysis.graph.name(*node);

@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--external", "DIR", "--why", "top", "nosuch"},
                      "nosuch is not a package of the analysis"},
         BadInputCase{
-            "DependentsOfUnknownName", {"DIR", "--dependents-of", "stdio"}, "stdio is not a package of the analysis"}),
+            "DependentsOfUnknownName", {"DIR", "--dependents-of", "stdio"}, "stdio is not a package of the analysis"},
+        BadInputCase{"NameWithoutItsFolderGetsTheNamesake",
+                     {"--external", "DIR", "--dependents-of", "thing"},
+                     "thing is not a package of the analysis; did you mean other/thing?"},
+        BadInputCase{"MisspeltNameGetsTheNearest",
+                     {"DIR", "--dependents-of", "rin1"},
+                     "rin1 is not a package of the analysis; did you mean ring1?"}),
     testsupport::caseName<BadInputCase>);
 
 // A limit only the repeat-keeping lists could reach is refused in one line.
