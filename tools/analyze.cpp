@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Text.h"
 #include "include_analysis/graph/GraphAlgorithms.h"
 #include "include_analysis/graph/GraphView.h"
 #include "include_analysis/graph/NameSuggestions.h"
@@ -47,10 +48,7 @@ Names namesAskedAbout(const Options& options) {
 // empty when none is close.
 std::string suggestionFor(const IncludeGraph& graph, const std::string& name) {
     const Names names = analyze::closestNames(graph, name);
-    std::string text;
-    for (std::size_t index = 0; index < names.size(); ++index)
-        text.append(index == 0 ? "; did you mean " : index + 1 == names.size() ? " or " : ", ").append(names[index]);
-    return text.empty() ? text : text + "?";
+    return names.empty() ? std::string() : "; did you mean " + common::listedWithOr(names) + "?";
 }
 
 void reportUnreadable(const std::vector<analyze::UnreadableFile>& files, const std::string& directory) {

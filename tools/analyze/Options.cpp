@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/Text.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/analyze/ExitStatus.h"
@@ -147,15 +148,6 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     };
 }
 
-// What each format prints, as one list: "A, B or C".
-std::string formatsSaid() {
-    const std::vector<OutputFormat>& formats = outputFormats();
-    std::string said;
-    for (std::size_t index = 0; index < formats.size(); ++index)
-        said.append(index == 0 ? "" : index + 1 == formats.size() ? " or " : ", ").append(formats[index].help);
-    return said;
-}
-
 void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     auto* cycles = app.add_flag("--cycles", options.cycles,
                                 "Print each group of mutually dependent nodes and one shortest cycle through it");
@@ -169,11 +161,15 @@ void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
                                 "Print each node's level (0 external, 1 includes nothing of the tree, else 1 + the "
                                 "highest level of what it includes) and the graph's CCD, ACD and NCCD");
     std::vector<std::string> formats;
-    for (const OutputFormat& each : outputFormats())
+    std::vector<std::string> printed;
+    for (const OutputFormat& each : outputFormats()) {
         formats.emplace_back(each.name);
-    auto* format = app.add_option("--format", texts.format, "Print the whole analysis as " + formatsSaid())
-                       ->check(commandline::oneOf(formats))
-                       ->type_name(CLI::detail::join(formats, "|"));
+        printed.emplace_back(each.help);
+    }
+    auto* format =
+        app.add_option("--format", texts.format, "Print the whole analysis as " + common::listedWithOr(printed))
+            ->check(commandline::oneOf(formats))
+            ->type_name(CLI::detail::join(formats, "|"));
     auto* affected = app.get_option("--affected-by");
     auto* repeats = app.get_option("--repeats");
     cycles->excludes(why, dependents, levels, affected);
