@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "include_analysis/scan/IncludeDirectives.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,6 +179,26 @@ void AnalyzeTreeJson(benchmark::State& state) {
 }
 
 BENCHMARK(AnalyzeTreeJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The directive scan of a file of N lines, each an include whose name is
+// never closed (`#include <x`): each line's name ends at its own line end, so
+// the lines scanned a second (items_per_second) stay flat from 10,000 to 40,000 lines.
+void ScanOpenIncludes(benchmark::State& state) {
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    for (std::size_t line = 0; line < lines; ++line)
+        text += "#include <x" + std::to_string(line) + "\n";
+    std::size_t directives = 0;
+    for (auto _ : state) {
+        directives = analyze::scanIncludeDirectives(text).size();
+        benchmark::DoNotOptimize(directives);
+    }
+    if (directives != lines)
+        state.SkipWithError("a directive went unseen");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(ScanOpenIncludes)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,16 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "common/Text.h"
 #include "include_analysis/graph/GraphAlgorithms.h"
 #include "include_analysis/graph/GraphView.h"
-#include "include_analysis/questions/ExitStatus.h"
+#include "include_analysis/graph/NameSuggestions.h"
 #include "include_analysis/questions/Questions.h"
 #include "include_analysis/questions/Rules.h"
-#include "include_analysis/reports/DotReport.h"
-#include "include_analysis/reports/GraphDot.h"
-#include "include_analysis/reports/HtmlReport.h"
-#include "include_analysis/reports/JsonReport.h"
-#include "include_analysis/reports/Sarif.h"
+#include "include_analysis/reports/GraphDocument.h"
+#include "include_analysis/reports/OutputFormats.h"
 #include "include_analysis/reports/TextReport.h"
 #include "include_analysis/scan/Analysis.h"
 #include "include_analysis/scan/BadInput.h"
@@ -28,6 +26,7 @@
 #include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
 #include "tools/CommandLine.h"
+#include "tools/analyze/ExitStatus.h"
 #include "tools/analyze/Options.h"
 
 namespace {
@@ -36,7 +35,6 @@ using analyze::Analysis;
 using analyze::IncludeGraph;
 using analyze::Names;
 using analyze::Options;
-using analyze::OutputFormat;
 
 // The names a question asks about.
 Names namesAskedAbout(const Options& options) {
@@ -46,24 +44,35 @@ Names namesAskedAbout(const Options& options) {
     return asked;
 }
 
+// "; did you mean A, B or C?" with the names of `graph` closest to `name`;
+// empty when none is close.
+std::string suggestionFor(const IncludeGraph& graph, const std::string& name) {
+    const Names names = analyze::closestNames(graph, name);
+    return names.empty() ? std::string() : "; did you mean " + common::listedWithOr(names) + "?";
+}
+
 void reportUnreadable(const std::vector<analyze::UnreadableFile>& files, const std::string& directory) {
     for (const analyze::UnreadableFile& unreadable : files)
-        std::cerr << "analyze: can't read "
+        std::cerr << "analyze: cannot read "
                   << (directory.empty() ? unreadable.path : platform::nativePath(directory + "\\" + unreadable.path))
                   << ": " << unreadable.reason << '\n';
 }
 
-// The questions both modes answer, on their graph.
+// The questions both modes answer, on their graph; the exit status, none
+// when no question is asked.
 std::optional<int> answerQuestion(const Options& options, const IncludeGraph& graph, analyze::ChainStyle style) {
     if (options.cycles)
-        return analyze::printCycles(std::cout, graph, style);
-    if (!options.why.empty())
-        return analyze::printWhy(std::cout, graph, options.why[0], options.why[1], style);
-    if (options.dependentsOf)
-        return analyze::printDependents(std::cout, graph, *options.dependentsOf);
-    if (options.levels)
-        return analyze::printLevels(std::cout, graph);
-    return std::nullopt;
+        analyze::printCycles(std::cout, graph, style);
+    else if (!options.why.empty())
+        return analyze::printWhy(std::cout, graph, options.why[0], options.why[1], style) ? analyze::kNothingMissing
+                                                                                          : analyze::kNoChain;
+    else if (options.dependentsOf)
+        analyze::printDependents(std::cout, graph, *options.dependentsOf);
+    else if (options.levels)
+        analyze::printLevels(std::cout, graph);
+    else
+        return std::nullopt;
+    return analyze::kNothingMissing;
 }
 
 // The first of `packages` of which neither file is there, or null.
@@ -75,29 +84,23 @@ const std::string* packageWithoutFiles(const std::string& directory, const Names
     return nullptr;
 }
 
+// The questions need the analysis complete; a format shows what there is.
 int answerDirectory(const Options& options, Analysis& analysis) {
-    switch (options.format) {
-    case OutputFormat::json: return analyze::printJson(analysis);
-    case OutputFormat::dot:
-        analyze::writeDirectoryDot(std::cout, analysis);
-        return analysis.isComplete() ? analyze::kNothingMissing : analyze::kSomethingMissing;
-    case OutputFormat::html:
-        analyze::writeHtmlReport(std::cout, analyze::graphJson(analyze::directoryDocument(analysis)));
-        return analysis.isComplete() ? analyze::kNothingMissing : analyze::kSomethingMissing;
-    case OutputFormat::sarif:
-    case OutputFormat::text: break;
+    if (analysis.isComplete()) {
+        if (const std::optional<int> status = answerQuestion(options, analysis.graph(), analyze::ChainStyle::names))
+            return *status;
+        if (options.repeats)
+            return analyze::printRepeatKeepingLists(std::cout, analysis) == 0 ? analyze::kNothingMissing
+                                                                              : analyze::kBadRequest;
     }
-    if (!analysis.isComplete())
-        return analyze::printMissingReport(analysis);
-    if (const std::optional<int> status = answerQuestion(options, analysis.graph(), analyze::ChainStyle::names))
-        return *status;
-    return options.repeats ? analyze::printRepeatKeepingLists(analysis) : analyze::printDistinctLists(analysis);
+    options.format->write(std::cout, analyze::directoryDocument(analysis));
+    return analysis.isComplete() ? analyze::kNothingMissing : analyze::kSomethingMissing;
 }
 
 int runDirectory(const Options& options) {
     Names files;
     if (const std::error_code error = analyze::listFiles(options.directory, files)) {
-        std::cerr << "analyze: can't read directory " << options.directory << ": " << error.message() << '\n';
+        std::cerr << "analyze: cannot read directory " << options.directory << ": " << error.message() << '\n';
         return analyze::kBadRequest;
     }
     if (const std::string* package = packageWithoutFiles(options.directory, options.packages)) {
@@ -116,7 +119,8 @@ int runDirectory(const Options& options) {
                   << analysis.namesOfKind(analyze::NodeKind::external).size() << " external names\n";
     for (const std::string& name : namesAskedAbout(options)) {
         if (!analysis.has(name)) {
-            std::cerr << "analyze: " << name << " is not a package of the analysis\n";
+            std::cerr << "analyze: " << name << " is not a package of the analysis"
+                      << suggestionFor(analysis.graph(), name) << '\n';
             return analyze::kBadRequest;
         }
     }
@@ -160,31 +164,21 @@ bool gatesFail(const Options& options, const analyze::TreeAnalysis& analysis,
     return failed;
 }
 
-// The answer for a tree in the format asked for; the exit status.
-int answerTree(const Options& options, const analyze::TreeAnalysis& analysis,
+// The answer for a tree, `shown` being the part of its graph shown: a
+// question's, or the document in the format asked for; the exit status.
+int answerTree(const Options& options, const analyze::TreeAnalysis& analysis, const IncludeGraph& shown,
                const std::vector<analyze::Violation>& violations) {
-    switch (options.format) {
-    case OutputFormat::json:
-        analyze::writeGraphJson(std::cout, analyze::treeDocument(analysis, violations, options.closure));
+    if (!options.affectedBy.empty()) {
+        analyze::printAffected(std::cout, analysis, affectedPaths(options));
         return analyze::kNothingMissing;
-    case OutputFormat::html:
-        analyze::writeHtmlReport(std::cout,
-                                 analyze::graphJson(analyze::treeDocument(analysis, violations, options.closure)));
-        return analyze::kNothingMissing;
-    case OutputFormat::sarif:
-        analyze::writeSarif(std::cout, violations, analyze::findCycles(analysis.graph), analysis.root);
-        return analyze::kNothingMissing;
-    case OutputFormat::dot:
-        analyze::writeDot(std::cout, analysis.graph, {options.cluster, options.focus.value_or("")});
-        return analyze::kNothingMissing;
-    case OutputFormat::text: break;
     }
-    if (!options.affectedBy.empty())
-        return analyze::printAffected(std::cout, analysis, affectedPaths(options));
-    if (const std::optional<int> status = answerQuestion(options, analysis.graph, analyze::ChainStyle::sites))
+    if (const std::optional<int> status = answerQuestion(options, shown, analyze::ChainStyle::sites))
         return *status;
-    analyze::printTreeSummary(std::cout, analysis);
-    analyze::printViolations(std::cout, violations);
+    analyze::GraphDocument document = analyze::treeDocument(analysis, shown, violations);
+    document.closure = options.closure;
+    document.cluster = options.cluster;
+    document.highlight = options.focus.value_or("");
+    options.format->write(std::cout, document);
     return analyze::kNothingMissing;
 }
 
@@ -197,7 +191,8 @@ bool resolveNames(const analyze::TreeAnalysis& analysis, Options& options) {
             continue;
         const std::optional<analyze::NodeId> node = analyze::nodeNamed(analysis, *name);
         if (!node) {
-            std::cerr << "analyze: " << *name << " is no node of the graph\n";
+            std::cerr << "analyze: " << *name << " is no node of the graph" << suggestionFor(analysis.graph, *name)
+                      << '\n';
             return false;
         }
         *name = analysis.graph.name(*node);
@@ -205,42 +200,52 @@ bool resolveNames(const analyze::TreeAnalysis& analysis, Options& options) {
     return true;
 }
 
-// Narrows a tree's graph to the part the options show, in place (most runs
-// show it whole: no copy of a big graph); false when a node asked about is
-// not in it.
-bool narrowToView(const Options& options, IncludeGraph& graph) {
+// The part of a tree's graph that the options show: `whole` itself when
+// they narrow nothing (no copy of a big graph), else `view`, made from it;
+// null when a node asked about is not in it.
+const IncludeGraph* shownGraph(const Options& options, const IncludeGraph& whole, IncludeGraph& view) {
+    const IncludeGraph* shown = &whole;
     std::vector<analyze::Glob> patterns(options.exclude.begin(), options.exclude.end());
-    if (!patterns.empty())
-        graph = analyze::excluding(graph, patterns);
-    if (options.focus) {
-        const std::optional<analyze::NodeId> center = graph.find(*options.focus);
-        if (!center)
-            return false;
-        graph = analyze::neighbourhood(graph, *center, options.depth);
+    if (!patterns.empty()) {
+        view = analyze::excluding(*shown, patterns);
+        shown = &view;
     }
-    if (options.reduce)
-        graph = analyze::transitiveReduction(graph);
+    if (options.focus) {
+        const std::optional<analyze::NodeId> center = shown->find(*options.focus);
+        if (!center)
+            return nullptr;
+        view = analyze::neighbourhood(*shown, *center, options.depth);
+        shown = &view;
+    }
+    if (options.reduce) {
+        view = analyze::transitiveReduction(*shown);
+        shown = &view;
+    }
     const Names asked = namesAskedAbout(options);
-    return std::all_of(asked.begin(), asked.end(),
-                       [&](const std::string& name) { return graph.find(name).has_value(); });
+    const bool hasAll =
+        std::all_of(asked.begin(), asked.end(), [&](const std::string& name) { return shown->find(name).has_value(); });
+    return hasAll ? shown : nullptr;
 }
 
+// The gates judge the whole tree; only what is shown is narrowed.
 int runTree(Options options) {
     std::vector<analyze::Rule> rules;
     if (options.rules)
         rules = analyze::readRules(*options.rules);
-    analyze::TreeAnalysis analysis = analyze::analyzeTree(options.scan, options.granularity);
+    const analyze::TreeAnalysis analysis = analyze::analyzeTree(options.scan, options.granularity);
     reportUnreadable(analysis.unreadable, "");
     for (const analyze::UnreadableFile& file : analysis.notScanned)
         std::cerr << "analyze: not scanned " << file.path << ": " << file.reason << '\n';
     if (!resolveNames(analysis, options))
         return analyze::kBadRequest;
-    if (!narrowToView(options, analysis.graph)) {
+    IncludeGraph view;
+    const IncludeGraph* shown = shownGraph(options, analysis.graph, view);
+    if (shown == nullptr) {
         std::cerr << "analyze: a node asked about is not in the graph shown (--exclude, --focus)\n";
         return analyze::kBadRequest;
     }
     const std::vector<analyze::Violation> violations = analyze::findViolations(rules, analysis.fileGraph);
-    int status = answerTree(options, analysis, violations);
+    int status = answerTree(options, analysis, *shown, violations);
     std::cout.flush();
     if (gatesFail(options, analysis, violations) || !analysis.unreadable.empty())
         status = analyze::kGateFailed;

@@ -211,6 +211,13 @@ GraphNode joinedPart(const GraphNode& member, Granularity granularity) {
 
 }  // namespace
 
+std::size_t countOfKind(const IncludeGraph& graph, NodeKind kind) {
+    std::size_t count = 0;
+    for (const GraphNode& node : graph.nodes())
+        count += node.kind == kind ? 1U : 0U;
+    return count;
+}
+
 std::string aggregateName(const std::string& name, Granularity granularity) {
     const std::size_t slash = name.rfind('/');
     const std::size_t segment = slash == std::string::npos ? 0 : slash + 1;

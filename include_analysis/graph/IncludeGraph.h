@@ -93,6 +93,9 @@ private:
     std::vector<Nodes> dependents_;
 };
 
+// How many nodes of `graph` are of kind `kind`.
+std::size_t countOfKind(const IncludeGraph& graph, NodeKind kind);
+
 enum class Granularity { file, component, directory };
 
 // The name of the node that holds file `name` at `granularity`: the file

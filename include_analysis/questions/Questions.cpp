@@ -6,7 +6,6 @@
 #include <numeric>
 
 #include "include_analysis/graph/GraphAlgorithms.h"
-#include "include_analysis/questions/ExitStatus.h"
 #include "include_analysis/questions/Rules.h"
 
 namespace analyze {
@@ -40,31 +39,29 @@ void printChain(std::ostream& out, const std::string& heading, const std::vector
         out << indent << step.site.file << ':' << step.site.line << ": includes " << step.to << '\n';
 }
 
-int printCycles(std::ostream& out, const IncludeGraph& graph, ChainStyle style) {
+void printCycles(std::ostream& out, const IncludeGraph& graph, ChainStyle style) {
     for (const IncludeCycle& cycle : findCycles(graph)) {
         printList(out, "cycle group", cycle.nodes);
         printChain(out, "shortest cycle", cycle.shortestCycle, style);
     }
-    return kNothingMissing;
 }
 
-int printWhy(std::ostream& out, const IncludeGraph& graph, const std::string& from, const std::string& to,
-             ChainStyle style) {
+bool printWhy(std::ostream& out, const IncludeGraph& graph, const std::string& from, const std::string& to,
+              ChainStyle style) {
     const Nodes chain = shortestChain(graph, *graph.find(from), *graph.find(to));
     if (chain.empty()) {
         std::cerr << "analyze: no include chain leads from " << from << " to " << to << '\n';
-        return kNoChain;
+        return false;
     }
     printChain(out, "", includeSteps(graph, chain), style);
-    return kNothingMissing;
+    return true;
 }
 
-int printDependents(std::ostream& out, const IncludeGraph& graph, const std::string& name) {
+void printDependents(std::ostream& out, const IncludeGraph& graph, const std::string& name) {
     printList(out, "dependents of " + name, graph.namesOf(reaching(graph, {*graph.find(name)})));
-    return kNothingMissing;
 }
 
-int printLevels(std::ostream& out, const IncludeGraph& graph) {
+void printLevels(std::ostream& out, const IncludeGraph& graph) {
     const Levels levels = levelize(graph);
     std::vector<NodeId> order(graph.size());
     std::iota(order.begin(), order.end(), NodeId{0});
@@ -77,13 +74,12 @@ int printLevels(std::ostream& out, const IncludeGraph& graph) {
             << '\n';
     out << std::fixed << std::setprecision(2) << "CCD: " << levels.ccd << "\nACD: " << levels.acd
         << "\nNCCD: " << levels.nccd << '\n';
-    return kNothingMissing;
 }
 
 // The nodes that reach the changed files, the changed ones among them, and
 // the source files among their files: what to rebuild and retest. Judged
 // file by file, so that a component's header does not stand for its source.
-int printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::vector<std::string>& paths) {
+void printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::vector<std::string>& paths) {
     const IncludeGraph& files = analysis.fileGraph;
     Nodes changed;
     for (const std::string& path : paths) {
@@ -107,7 +103,6 @@ int printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::ve
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
     printList(out, "affected", nodes);
     printList(out, "source files", sources);
-    return kNothingMissing;
 }
 
 }  // namespace analyze

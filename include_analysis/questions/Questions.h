@@ -9,8 +9,8 @@
 
 namespace analyze {
 
-// The questions one may ask of an include graph, answered in text on `out`;
-// each returns the exit status. The one-directory mode's graph knows no
+// The questions one may ask of an include graph, answered in text on `out`.
+// The one-directory mode's graph knows no
 // include sites: its chains are written on one line, "a -> b -> c". A tree's
 // chains are written one step a line, "FILE:LINE: includes TARGET", FILE:LINE
 // being the directive.
@@ -18,25 +18,25 @@ enum class ChainStyle { names, sites };
 
 // Each group of mutually dependent nodes, then one shortest cycle through
 // its first name.
-int printCycles(std::ostream& out, const IncludeGraph& graph, ChainStyle style);
+void printCycles(std::ostream& out, const IncludeGraph& graph, ChainStyle style);
 
-// One shortest include chain from `from` to `to`, both nodes of `graph`; exit
-// 1 (and a line on standard error) when there is none.
-int printWhy(std::ostream& out, const IncludeGraph& graph, const std::string& from, const std::string& to,
-             ChainStyle style);
+// One shortest include chain from `from` to `to`, both nodes of `graph`;
+// false (and a line on standard error) when there is none.
+bool printWhy(std::ostream& out, const IncludeGraph& graph, const std::string& from, const std::string& to,
+              ChainStyle style);
 
 // The nodes that reach `name`, a node of `graph`.
-int printDependents(std::ostream& out, const IncludeGraph& graph, const std::string& name);
+void printDependents(std::ostream& out, const IncludeGraph& graph, const std::string& name);
 
 // Each node's level, by level and then name, members of a cycle flagged,
 // then the graph's CCD, ACD and NCCD.
-int printLevels(std::ostream& out, const IncludeGraph& graph);
+void printLevels(std::ostream& out, const IncludeGraph& graph);
 
 // The nodes that reach the files at `paths` (relative to the root or
 // absolute), the files' own nodes among them, then the source files among
 // their files: what to rebuild and retest. A path that is no file of the
 // tree is named on standard error and left out.
-int printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::vector<std::string>& paths);
+void printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::vector<std::string>& paths);
 
 // `names` below `heading` as every list is written: "heading:", then one name
 // a line, indented by two spaces.

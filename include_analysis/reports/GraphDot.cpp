@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -14,9 +16,9 @@ namespace {
 
 using Folder = std::vector<std::string_view>;
 
-// The folders `name` lies in, outermost first; none for external nodes,
-// which belong to no folder of the tree.
-Folder folderOf(const IncludeGraph& graph, NodeId node) {
+// The folders a node's name lies in, outermost first; none for external
+// nodes, which belong to no folder of the tree.
+Folder foldersOf(const IncludeGraph& graph, NodeId node) {
     Folder folder;
     if (graph.kind(node) == NodeKind::external)
         return folder;
@@ -46,30 +48,46 @@ const char* shapeOf(NodeKind kind) {
     }
 }
 
+const char* const kMissingShape = ", shape=ellipse, color=red, fontcolor=red";
+
 class DotWriter {
 public:
     DotWriter(std::ostream& out, const IncludeGraph& graph, const DotOptions& options)
-        : out_(out), graph_(graph), options_(options), componentOf_(graph.size()) {
+        : out_(out),
+          graph_(graph),
+          options_(options),
+          componentOf_(graph.size()),
+          idOf_(graph.size()),
+          clustered_(graph.size(), false) {
         for (NodeId node = 0; node < graph.size(); ++node)
             componentOf_[node] = node;
         for (const Nodes& cycle : stronglyConnectedComponents(graph)) {
             for (const NodeId member : cycle)
                 componentOf_[member] = componentOf_[cycle.front()];
         }
+        numberInNameOrder();
     }
 
     void write() {
         out_ << "digraph includes {\n  node [shape=box];\n";
+        if (options_.cycleClusters)
+            writeCycleClusters();
         if (options_.cluster) {
             writeClustered();
         } else {
-            for (NodeId node = 0; node < graph_.size(); ++node)
-                writeNode(node, 0, 1);
+            for (const auto& [name, node] : order_) {
+                if (!node)
+                    writeMissingNode(*name);
+                else if (!clustered_[*node])
+                    writeNode(*node, 0, 1);
+            }
         }
         for (NodeId node = 0; node < graph_.size(); ++node) {
             for (const NodeId target : graph_.dependencies(node))
                 writeEdge(node, target);
         }
+        for (const auto& [from, to] : options_.missing)
+            out_ << "  n" << idOf(from) << " -> n" << idOf(to) << " [color=red];\n";
         out_ << "}\n";
     }
 
@@ -81,13 +99,15 @@ private:
         std::vector<Folder> folders(graph_.size());
         Nodes order(graph_.size());
         for (NodeId node = 0; node < graph_.size(); ++node) {
-            folders[node] = folderOf(graph_, node);
+            folders[node] = foldersOf(graph_, node);
             order[node] = node;
         }
         std::stable_sort(order.begin(), order.end(),
                          [&](NodeId left, NodeId right) { return folders[left] < folders[right]; });
         Folder open;
         for (const NodeId node : order) {
+            if (clustered_[node])
+                continue;
             const Folder& folder = folders[node];
             std::size_t shared = 0;
             while (shared < open.size() && shared < folder.size() && open[shared] == folder[shared])
@@ -102,6 +122,49 @@ private:
             out_ << indent(open.size()) << "}\n";
     }
 
+    // The nodes and the missing names merged in byte order, numbered so.
+    void numberInNameOrder() {
+        for (const auto& [from, to] : options_.missing) {
+            for (const std::string* name : {&from, &to}) {
+                if (!graph_.find(*name))
+                    missingIds_.emplace(*name, 0);
+            }
+        }
+        auto next = missingIds_.begin();
+        for (NodeId node = 0; node <= graph_.size(); ++node) {
+            for (; next != missingIds_.end() && (node == graph_.size() || next->first < graph_.name(node)); ++next) {
+                next->second = order_.size();
+                order_.emplace_back(&next->first, std::nullopt);
+            }
+            if (node < graph_.size()) {
+                idOf_[node] = order_.size();
+                order_.emplace_back(&graph_.name(node), node);
+            }
+        }
+    }
+
+    std::size_t idOf(const std::string& name) const {
+        const std::optional<NodeId> node = graph_.find(name);
+        return node ? idOf_[*node] : missingIds_.at(name);
+    }
+
+    void writeCycleClusters() {
+        std::size_t number = 0;
+        for (const Nodes& group : stronglyConnectedComponents(graph_)) {
+            out_ << "  subgraph cluster_" << number++ << " {\n    label=\"cycle\";\n    color=blue;\n";
+            for (const NodeId node : group) {
+                writeNode(node, 0, 2);
+                clustered_[node] = true;
+            }
+            out_ << "  }\n";
+        }
+    }
+
+    void writeMissingNode(const std::string& name) {
+        out_ << indent(1) << 'n' << missingIds_.at(name) << " [label=\"" << dotEscaped(name) << '"' << kMissingShape
+             << "];\n";
+    }
+
     void openCluster(NodeId node, const Folder& folder, std::size_t depth) {
         const std::string_view name = graph_.name(node);
         const std::string_view path = name.substr(0, endOf(node, folder[depth]));
@@ -111,8 +174,8 @@ private:
 
     void writeNode(NodeId node, std::size_t labelFrom, std::size_t depth) {
         const std::string& name = graph_.name(node);
-        out_ << indent(depth) << 'n' << node << " [label=\"" << dotEscaped(std::string_view(name).substr(labelFrom))
-             << '"';
+        out_ << indent(depth) << 'n' << idOf_[node] << " [label=\""
+             << dotEscaped(std::string_view(name).substr(labelFrom)) << '"';
         if (labelFrom != 0)
             out_ << ", tooltip=\"" << dotEscaped(name) << '"';
         out_ << shapeOf(graph_.kind(node));
@@ -125,8 +188,8 @@ private:
         const auto directives = graph_.edgesBetween(from, to);
         const bool conditional = std::all_of(directives.begin(), directives.end(),
                                              [](const IncludeGraph::Edge* edge) { return edge->site.conditional; });
-        const bool inCycle = componentOf_[from] == componentOf_[to];
-        out_ << "  n" << from << " -> n" << to;
+        const bool inCycle = !options_.cycleClusters && componentOf_[from] == componentOf_[to];
+        out_ << "  n" << idOf_[from] << " -> n" << idOf_[to];
         if (conditional || inCycle)
             out_ << " [" << (conditional ? "style=dashed" : "") << (conditional && inCycle ? ", " : "")
                  << (inCycle ? "color=red" : "") << ']';
@@ -144,6 +207,13 @@ private:
     const IncludeGraph& graph_;
     const DotOptions& options_;
     std::vector<std::size_t> componentOf_;
+    // Each node's number, and each missing name's.
+    std::vector<std::size_t> idOf_;
+    std::map<std::string, std::size_t> missingIds_;
+    // Every name drawn, in byte order, with its node if it is one.
+    std::vector<std::pair<const std::string*, std::optional<NodeId>>> order_;
+    // Drawn inside a cycle's cluster already.
+    std::vector<bool> clustered_;
 };
 
 }  // namespace
@@ -172,6 +242,16 @@ std::string dotEscaped(std::string_view text) {
 
 void writeDot(std::ostream& out, const IncludeGraph& graph, const DotOptions& options) {
     DotWriter(out, graph, options).write();
+}
+
+void writeDot(std::ostream& out, const GraphDocument& document) {
+    DotOptions options{document.cluster, document.highlight, document.packages.has_value(), {}};
+    // A tree's missing includes are listed by file, not drawn.
+    if (document.packages) {
+        for (const UnfollowedInclude& include : document.missing)
+            options.missing.emplace_back(include.file, include.include);
+    }
+    writeDot(out, *document.graph, options);
 }
 
 }  // namespace analyze

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "include_analysis/graph/GraphAlgorithms.h"
+#include "include_analysis/reports/JsonReport.h"
+
 // The page's text around its data, made at build time from
 // include_analysis/reports/page/ (cmake/ReportPage.cmake).
 namespace analyze::report_page {
@@ -21,48 +24,19 @@ namespace {
 
 using Json = nlohmann::json;
 
-const Json& memberOf(const Json& graph, const char* key) {
-    static const Json kNone;
-    if (!graph.is_object())
-        return kNone;
-    const auto found = graph.find(key);
-    return found == graph.end() ? kNone : *found;
-}
-
-// The number of entries of a list, or of names in an object that maps a name
-// to a list of names (the missing names of the one-directory mode).
-std::size_t entryCount(const Json& value) {
-    if (value.is_array())
-        return value.size();
-    std::size_t count = 0;
-    if (value.is_object()) {
-        for (const Json& names : value)
-            count += names.is_array() ? names.size() : 1;
-    }
-    return count;
-}
-
-std::size_t externalCount(const Json& nodes) {
-    std::size_t count = 0;
-    if (nodes.is_array()) {
-        for (const Json& node : nodes) {
-            if (memberOf(node, "kind") == "external")
-                ++count;
-        }
-    }
-    return count;
-}
-
-std::size_t distinctLevels(const Json& nodes) {
-    std::set<Json::number_integer_t> levels;
-    if (nodes.is_array()) {
-        for (const Json& node : nodes) {
-            const Json& level = memberOf(node, "level");
-            if (level.is_number_integer())
-                levels.insert(level.get<Json::number_integer_t>());
-        }
-    }
-    return levels.size();
+// The counts of reportSummary, the graph's levels worked out already.
+Json summaryOf(const GraphDocument& document, const Levels& levels) {
+    const IncludeGraph& graph = *document.graph;
+    return Json{
+        {"nodes", graph.size()},
+        {"edges", graph.edges().size()},
+        {"external", countOfKind(graph, NodeKind::external)},
+        {"cycles", stronglyConnectedComponents(graph).size()},
+        {"levels", std::set<std::size_t>(levels.level.begin(), levels.level.end()).size()},
+        {"violations", document.violations.size()},
+        {"missing", document.missing.size()},
+        {"unresolved", document.unresolved.size()},
+    };
 }
 
 // The data as JSON that is safe between <script> and </script>: ASCII only
@@ -81,27 +55,18 @@ void writeEmbedded(std::ostream& out, const Json& value) {
 
 }  // namespace
 
-Json reportSummary(const Json& graph) {
-    const Json& nodes = memberOf(graph, "nodes");
-    return Json{
-        {"nodes", entryCount(nodes)},
-        {"edges", entryCount(memberOf(graph, "edges"))},
-        {"external", externalCount(nodes)},
-        {"cycles", entryCount(memberOf(graph, "cycles"))},
-        {"levels", distinctLevels(nodes)},
-        {"violations", entryCount(memberOf(graph, "violations"))},
-        {"missing", entryCount(memberOf(graph, "missing"))},
-        {"unresolved", entryCount(memberOf(graph, "unresolved"))},
-    };
+Json reportSummary(const GraphDocument& document) {
+    return summaryOf(document, levelize(*document.graph));
 }
 
-void writeHtmlReport(std::ostream& out, const Json& graph) {
-    const Json& given = memberOf(graph, "summary");
+void writeHtmlReport(std::ostream& out, const GraphDocument& document) {
     out.write(report_page::kPageBeforeData, static_cast<std::streamsize>(report_page::kPageBeforeDataSize));
+    // The levels cost as much as the reach counts: worked out once.
+    const Levels levels = levelize(*document.graph);
     out << "{\"graph\":";
-    writeEmbedded(out, graph);
+    writeEmbedded(out, graphJson(document, levels));
     out << ",\"summary\":";
-    writeEmbedded(out, given.is_object() ? given : reportSummary(graph));
+    writeEmbedded(out, summaryOf(document, levels));
     out << '}';
     out.write(report_page::kPageAfterData, static_cast<std::streamsize>(report_page::kPageAfterDataSize));
 }

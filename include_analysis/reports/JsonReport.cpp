@@ -9,7 +9,6 @@
 
 #include "common/Utf8.h"
 #include "include_analysis/graph/GraphAlgorithms.h"
-#include "include_analysis/questions/ExitStatus.h"
 
 namespace analyze {
 
@@ -86,14 +85,11 @@ public:
 };
 
 // Writes the object with the same layout the library gives a whole document:
-// each value through the library's own serializer, started at the depth where
-// it stands, so that its lines carry the document's indent.
+// each value as the library writes it, its lines moved in to the depth where
+// it stands, so that they carry the document's indent.
 class DocumentWriter : public JsonSink {
 public:
-    explicit DocumentWriter(std::ostream& out)
-        : out_(out), serializer_(nlohmann::detail::output_adapter<char>(text_), ' ') {
-        out_ << '{';
-    }
+    explicit DocumentWriter(std::ostream& out) : out_(out) { out_ << '{'; }
 
     void member(const std::string& key, Json value) override {
         startMember(key);
@@ -181,15 +177,22 @@ private:
             text_.append(Json(utf8::valid(text)).dump(-1, ' ', true));
     }
 
+    // Every line break of the library's text is one of its layout: with
+    // ASCII output, a string holds none.
     void write(const Json& value, int depth) {
-        text_.clear();
-        serializer_.dump(value, true, true, kIndent, static_cast<unsigned>(depth * kIndent));
-        out_ << text_;
+        const std::string text = value.dump(kIndent, ' ', true);
+        const std::string_view blanks = indent(depth);
+        std::size_t start = 0;
+        for (std::size_t lineFeed = text.find('\n'); lineFeed != std::string::npos; lineFeed = text.find('\n', start)) {
+            out_.write(text.data() + start, static_cast<std::streamsize>(lineFeed + 1 - start));
+            out_ << blanks;
+            start = lineFeed + 1;
+        }
+        out_.write(text.data() + start, static_cast<std::streamsize>(text.size() - start));
     }
 
     std::ostream& out_;
     std::string text_;
-    nlohmann::detail::serializer<Json> serializer_;
     int members_ = 0;
     int elements_ = 0;
 };
@@ -228,10 +231,10 @@ Json packageObject(const IncludeGraph& graph, NodeId node) {
     return package;
 }
 
-void writePackages(JsonSink& sink, const Analysis& analysis) {
+void writePackages(JsonSink& sink, const GraphDocument& document) {
     sink.startArray("packages");
-    if (analysis.isComplete()) {
-        const IncludeGraph& graph = analysis.graph();
+    if (document.packages->complete) {
+        const IncludeGraph& graph = *document.graph;
         for (NodeId node = 0; node < graph.size(); ++node) {
             if (graph.kind(node) != NodeKind::external)
                 sink.element(packageObject(graph, node));
@@ -240,9 +243,9 @@ void writePackages(JsonSink& sink, const Analysis& analysis) {
     sink.endArray();
 }
 
-Json missingOf(const Analysis& analysis) {
+Json missingOf(const DependencyMap& missingNames) {
     Json missing = Json::object();
-    for (const auto& entry : analysis.missing())
+    for (const auto& entry : missingNames)
         missing[utf8::valid(entry.first)] = arrayOf(entry.second);
     return missing;
 }
@@ -300,12 +303,11 @@ Json includesOf(const std::vector<UnfollowedInclude>& includes) {
     return array;
 }
 
-void writeGraphMembers(JsonSink& sink, const GraphDocument& document) {
+void writeGraphMembers(JsonSink& sink, const GraphDocument& document, const Levels& levels) {
     const IncludeGraph& graph = *document.graph;
     sink.member("schemaVersion", kSchemaVersion);
     sink.member("root", textOf(document.root));
     sink.member("granularity", document.granularity);
-    const Levels levels = levelize(graph);
     const ReachCounts counts = reachCounts(graph);
     sink.startArray("nodes");
     for (NodeId node = 0; node < graph.size(); ++node)
@@ -336,63 +338,39 @@ void writeGraphMembers(JsonSink& sink, const GraphDocument& document) {
     sink.member("violations", std::move(violations));
 }
 
+// The one-directory document: the packages with their lists, and the
+// analyzer's findings.
+void writePackageMembers(JsonSink& sink, const GraphDocument& document) {
+    const PackageFindings& findings = *document.packages;
+    sink.member("schemaVersion", kSchemaVersion);
+    sink.member("directory", textOf(document.root));
+    writePackages(sink, document);
+    sink.member("missing", missingOf(findings.missing));
+    sink.member("external", arrayOf(findings.external));
+    sink.member("roots", arrayOf(findings.roots));
+    sink.member("cycleRoots", arrayOf(findings.cycleRoots));
+    sink.member("cycles", findings.complete ? cyclesOf(findCycles(*document.graph), "packages") : Json::array());
+}
+
 }  // namespace
 
-int printJson(Analysis& analysis) {
-    DocumentWriter writer(std::cout);
-    writer.member("schemaVersion", kSchemaVersion);
-    writer.member("directory", textOf(analysis.input().directory));
-    writePackages(writer, analysis);
-    writer.member("missing", missingOf(analysis));
-    writer.member("external", arrayOf(analysis.namesOfKind(NodeKind::external)));
-    Names roots;
-    Names cycleRoots;
-    if (analysis.isComplete())
-        analysis.analyzer().findRoots(roots, cycleRoots);
-    writer.member("roots", arrayOf(roots));
-    writer.member("cycleRoots", arrayOf(cycleRoots));
-    writer.member("cycles", analysis.isComplete() ? cyclesOf(findCycles(analysis.graph()), "packages") : Json::array());
-    writer.end();
-    std::cout.flush();
-    return analysis.isComplete() ? kNothingMissing : kSomethingMissing;
-}
-
-GraphDocument treeDocument(const TreeAnalysis& analysis, std::vector<Violation> violations, bool closure) {
-    static const char* const kGranularityNames[] = {"file", "component", "directory"};
-    GraphDocument document;
-    document.root = analysis.root;
-    document.granularity = kGranularityNames[static_cast<int>(analysis.granularity)];
-    document.graph = &analysis.graph;
-    document.missing = analysis.missing;
-    document.unresolved = analysis.unresolved;
-    document.violations = std::move(violations);
-    document.closure = closure;
-    return document;
-}
-
-// The analyzer knows which package misses a name, not which of its files.
-GraphDocument directoryDocument(const Analysis& analysis) {
-    GraphDocument document;
-    document.root = analysis.input().directory;
-    document.granularity = "package";
-    document.graph = &analysis.graph();
-    for (const auto& [package, names] : analysis.missing()) {
-        for (const std::string& name : names)
-            document.missing.push_back({package, 0, name, false});
-    }
-    return document;
-}
-
-void writeGraphJson(std::ostream& out, const GraphDocument& document) {
+void writeJson(std::ostream& out, const GraphDocument& document) {
     DocumentWriter writer(out);
-    writeGraphMembers(writer, document);
+    if (document.packages)
+        writePackageMembers(writer, document);
+    else
+        writeGraphMembers(writer, document, levelize(*document.graph));
     writer.end();
     out.flush();
 }
 
 nlohmann::json graphJson(const GraphDocument& document) {
+    return graphJson(document, levelize(*document.graph));
+}
+
+nlohmann::json graphJson(const GraphDocument& document, const Levels& levels) {
     DocumentBuilder builder;
-    writeGraphMembers(builder, document);
+    writeGraphMembers(builder, document, levels);
     return nlohmann::json(builder.take());
 }
 

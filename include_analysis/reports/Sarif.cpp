@@ -160,4 +160,8 @@ void writeSarif(std::ostream& out, const std::vector<Violation>& violations, con
     out << log.dump(kIndent) << '\n';
 }
 
+void writeSarif(std::ostream& out, const GraphDocument& document) {
+    writeSarif(out, document.violations, findCycles(*document.graph), document.root);
+}
+
 }  // namespace analyze

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "include_analysis/questions/Rules.h"
+#include "include_analysis/reports/GraphDocument.h"
 
 namespace analyze {
 
@@ -20,5 +21,8 @@ constexpr const char* kIncludeCycleRule = "include-cycle";
 // relative to `root` (the base id SRCROOT), percent-encoded as URIs take them.
 void writeSarif(std::ostream& out, const std::vector<Violation>& violations, const std::vector<IncludeCycle>& cycles,
                 const std::filesystem::path& root);
+
+// The violations of a tree's `document` and the cycles of its graph shown.
+void writeSarif(std::ostream& out, const GraphDocument& document);
 
 }  // namespace analyze

@@ -1,23 +1,18 @@
 #include "include_analysis/reports/TextReport.h"
 
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "include_analysis/graph/GraphAlgorithms.h"
-#include "include_analysis/questions/ExitStatus.h"
 #include "include_analysis/questions/Questions.h"
 
 namespace analyze {
 
 namespace {
 
-void printRoots(DependencyAnalyzer& analyzer) {
-    Names roots;
-    Names cycleRoots;
-    analyzer.findRoots(roots, cycleRoots);
-    printList(std::cout, "roots", roots);
-    printList(std::cout, "cycle roots", cycleRoots);
+void printRoots(std::ostream& out, const Names& roots, const Names& cycleRoots) {
+    printList(out, "roots", roots);
+    printList(out, "cycle roots", cycleRoots);
 }
 
 void printIncludes(std::ostream& out, const char* heading, const std::vector<UnfollowedInclude>& includes) {
@@ -27,67 +22,67 @@ void printIncludes(std::ostream& out, const char* heading, const std::vector<Unf
             << (include.namesFolder ? " (a folder)" : "") << '\n';
 }
 
-std::size_t externalCount(const IncludeGraph& graph) {
-    std::size_t count = 0;
-    for (NodeId node = 0; node < graph.size(); ++node)
-        count += graph.kind(node) == NodeKind::external ? 1U : 0U;
-    return count;
+void writePackageText(std::ostream& out, const GraphDocument& document) {
+    const PackageFindings& findings = *document.packages;
+    if (!findings.complete) {
+        out << findings.missingReport;
+        return;
+    }
+    printRoots(out, findings.roots, findings.cycleRoots);
+    const IncludeGraph& graph = *document.graph;
+    // The lists can be long: none is worked out once the output fails.
+    for (const std::string& package : findings.listed) {
+        if (!out)
+            break;
+        const NodeId node = *graph.find(package);
+        printList(out, "direct dependencies of " + package, graph.namesOf(graph.dependencies(node)));
+        printList(out, "dependencies of " + package, graph.namesOf(reachableFrom(graph, node)));
+    }
+}
+
+void writeTreeText(std::ostream& out, const GraphDocument& document) {
+    const IncludeGraph& graph = *document.graph;
+    out << "root: " << document.root << '\n'
+        << "files: " << document.files << '\n'
+        << "nodes: " << graph.size() << " (" << countOfKind(graph, NodeKind::external) << " external)\n"
+        << "includes: " << graph.edges().size() << '\n'
+        << "cycles: " << stronglyConnectedComponents(graph).size() << '\n';
+    printIncludes(out, "missing includes", document.missing);
+    printIncludes(out, "unresolved includes", document.unresolved);
+    printViolations(out, document.violations);
 }
 
 }  // namespace
 
-// The analyzer writes its report to a stream that reads and writes.
-int printMissingReport(Analysis& analysis) {
-    std::stringstream report;
-    analysis.analyzer().reportMissingDependencies(&report);
-    std::cout << report.str();
-    return kSomethingMissing;
+void writeText(std::ostream& out, const GraphDocument& document) {
+    if (document.packages)
+        writePackageText(out, document);
+    else
+        writeTreeText(out, document);
 }
 
-int printDistinctLists(Analysis& analysis) {
-    printRoots(analysis.analyzer());
-    const IncludeGraph& graph = analysis.graph();
-    // The lists can be long: none is worked out once standard output fails.
-    for (const std::string& package : analysis.packagesWithFiles()) {
-        if (!std::cout)
-            break;
-        const NodeId node = *graph.find(package);
-        printList(std::cout, "direct dependencies of " + package, graph.namesOf(graph.dependencies(node)));
-        printList(std::cout, "dependencies of " + package, graph.namesOf(reachableFrom(graph, node)));
-    }
-    return kNothingMissing;
-}
-
-int printRepeatKeepingLists(Analysis& analysis) {
+std::size_t printRepeatKeepingLists(std::ostream& out, Analysis& analysis) {
     DependencyAnalyzer& analyzer = analysis.analyzer();
-    printRoots(analyzer);
-    int status = kNothingMissing;
+    Names roots;
+    Names cycleRoots;
+    analyzer.findRoots(roots, cycleRoots);
+    printRoots(out, roots, cycleRoots);
+    std::size_t leftOut = 0;
     for (const std::string& package : analysis.packagesWithFiles()) {
-        if (!std::cout)
+        if (!out)
             break;
         Names dependencies;
         try {
             analyzer.collectDependencies(package, dependencies);
         } catch (const std::length_error& error) {
-            std::cout.flush();
+            out.flush();
             std::cerr << "analyze: " << error.what() << "; left out\n";
-            status = kBadRequest;
+            ++leftOut;
             continue;
         }
-        printList(std::cout, "dependencies of " + package, dependencies);
+        printList(out, "dependencies of " + package, dependencies);
     }
-    return status;
-}
-
-void printTreeSummary(std::ostream& out, const TreeAnalysis& analysis) {
-    const IncludeGraph& graph = analysis.graph;
-    out << "root: " << analysis.root << '\n'
-        << "files: " << analysis.fileGraph.size() - externalCount(analysis.fileGraph) << '\n'
-        << "nodes: " << graph.size() << " (" << externalCount(graph) << " external)\n"
-        << "includes: " << graph.edges().size() << '\n'
-        << "cycles: " << stronglyConnectedComponents(graph).size() << '\n';
-    printIncludes(out, "missing includes", analysis.missing);
-    printIncludes(out, "unresolved includes", analysis.unresolved);
+    return leftOut;
 }
 
 void printViolations(std::ostream& out, const std::vector<Violation>& violations) {

@@ -336,9 +336,11 @@ std::size_t DirectiveScanner::include(std::size_t hash, std::size_t operand, std
     const std::size_t end = lineEnd(operand);
     const char open = operand < end ? text_[operand] : '\0';
     const char close = open == '"' ? '"' : open == '<' ? '>' : '\0';
-    const std::size_t closeAt = close != '\0' ? text_.find(close, operand + 1) : std::string_view::npos;
+    // The name ends on its own line: a search past it would cost the rest of
+    // the text for every line that leaves its name open.
+    const std::size_t closeAt = close != '\0' ? text_.substr(0, end).find(close, operand + 1) : std::string_view::npos;
     std::size_t resume = operand;
-    if (closeAt != std::string_view::npos && closeAt < end) {
+    if (closeAt != std::string_view::npos) {
         found.form = open == '"' ? IncludeDirective::Form::quoted : IncludeDirective::Form::angled;
         found.written = std::string(text_.substr(operand + 1, closeAt - operand - 1));
         resume = closeAt + 1;

@@ -149,7 +149,7 @@ TEST(DirectoryForFileTest, AnalyzeProgramRefusesAFileForTheDirectory) {
         EXPECT_EQ(result.exitCode, 2) << directory;
         EXPECT_EQ(result.out, "") << directory;
         // The system's own words for the cause follow.
-        EXPECT_EQ(result.err.rfind("analyze: can't read directory " + directory + ": ", 0), 0U) << result.err;
+        EXPECT_EQ(result.err.rfind("analyze: cannot read directory " + directory + ": ", 0), 0U) << result.err;
     }
 }
 

@@ -48,13 +48,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"TwoQuestions", {"--cycles", "--dependents-of", "top", "DIR"}, "cannot be given together"},
         BadInputCase{"RepeatsInJson", {"--repeats", "--format", "json", "DIR"}, "cannot be given together"},
         BadInputCase{"PackageWithoutFiles", {"DIR", "top", "nosuch"}, "package nosuch has no files"},
-        BadInputCase{"DirectoryThatIsNot", {"DIR/absent"}, "can't read directory"},
-        BadInputCase{"DirectoryThatIsAFile", {"DIR/top.h"}, "can't read directory"},
+        BadInputCase{"DirectoryThatIsNot", {"DIR/absent"}, "cannot read directory"},
+        BadInputCase{"DirectoryThatIsAFile", {"DIR/top.h"}, "cannot read directory"},
         BadInputCase{"WhyUnknownName",
                      {"--external", "DIR", "--why", "top", "nosuch"},
                      "nosuch is not a package of the analysis"},
         BadInputCase{
-            "DependentsOfUnknownName", {"DIR", "--dependents-of", "stdio"}, "stdio is not a package of the analysis"}),
+            "DependentsOfUnknownName", {"DIR", "--dependents-of", "stdio"}, "stdio is not a package of the analysis"},
+        BadInputCase{"NameWithoutItsFolderGetsTheNamesake",
+                     {"--external", "DIR", "--dependents-of", "thing"},
+                     "thing is not a package of the analysis; did you mean other/thing?"},
+        BadInputCase{"MisspeltNameGetsTheNearest",
+                     {"DIR", "--dependents-of", "rin1"},
+                     "rin1 is not a package of the analysis; did you mean ring1?"}),
     testsupport::caseName<BadInputCase>);
 
 // A limit only the repeat-keeping lists could reach is refused in one line.

@@ -88,7 +88,7 @@ TEST_P(UnreadableFileTest, IsReportedOnce) {
     EXPECT_EQ(result.exitCode, 0);
     const std::string path = platform::nativePath(project.directory() + "\\" + GetParam().file);
     EXPECT_EQ(result.err,
-              textModeOutput("analyze: can't read " + path + ": " + std::make_error_code(GetParam().reason).message() +
+              textModeOutput("analyze: cannot read " + path + ": " + std::make_error_code(GetParam().reason).message() +
                              "\n" + GetParam().summary));
 }
 

@@ -277,6 +277,31 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"BadRulesLineIsBadInput", "forbid src/** ->\n", {}, 2, "", "rules.txt:1:"},
         GateCase{"CyclesFailWhenAsked", "", {"--fail-on-cycles"}, 1, "", "1 include cycles (--fail-on-cycles)"},
         GateCase{"MissingFailsWhenAsked", "", {"--fail-on-missing"}, 1, "", "1 missing includes (--fail-on-missing)"},
+        // The views narrow what is shown, never what the gates judge.
+        GateCase{"CyclesFailWithTheCycleExcluded",
+                 "",
+                 {"--fail-on-cycles", "--exclude", "src/core/ast"},
+                 1,
+                 "",
+                 "1 include cycles (--fail-on-cycles)"},
+        GateCase{"CyclesFailOutsideTheFocus",
+                 "",
+                 {"--fail-on-cycles", "--focus", "src/ui/window", "--format", "json"},
+                 1,
+                 "}\n",
+                 "1 include cycles (--fail-on-cycles)"},
+        GateCase{"RuleBrokenByAnExcludedFileFails",
+                 "forbid src/core/** -> src/ui/**\n",
+                 {"--exclude", "src/ui/**"},
+                 1,
+                 "forbid src/core/** -> src/ui/**:\n  src/core/config.cpp:2: includes src/ui/window.h\n",
+                 "1 includes break a rule"},
+        GateCase{"RuleBrokenOutsideTheFocusFails",
+                 "forbid src/core/** -> src/ui/**\n",
+                 {"--focus", "include/util/log", "--format", "sarif"},
+                 1,
+                 "}\n",
+                 "1 includes break a rule"},
         GateCase{"MissingAloneIsReported",
                  "",
                  {},
@@ -351,12 +376,12 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, TreeDocumentTest,
     ::testing::Values(DocumentCase{"html",
                                    [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
-                                       analyze::writeHtmlReport(
-                                           out, analyze::graphJson(analyze::treeDocument(analysis, {}, false)));
+                                       analyze::writeHtmlReport(out,
+                                                                analyze::treeDocument(analysis, analysis.graph, {}));
                                    }},
                       DocumentCase{"json",
                                    [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
-                                       analyze::writeGraphJson(out, analyze::treeDocument(analysis, {}, false));
+                                       analyze::writeJson(out, analyze::treeDocument(analysis, analysis.graph, {}));
                                    }},
                       DocumentCase{"dot",
                                    [](std::ostream& out, const analyze::TreeAnalysis& analysis) {
@@ -452,6 +477,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TreeBadInputCase{"RootThatIsNot", {"--tree", "ROOT/absent"}, "absent"},
         TreeBadInputCase{"UnknownNode", {"--tree", "ROOT", "--why", "src/app/main", "nosuch"}, "nosuch is no node"},
+        TreeBadInputCase{"NodeWithoutItsFolderGetsTheNamesakes",
+                         {"--tree", "ROOT", "--granularity", "file", "--dependents-of", "parser.h"},
+                         "parser.h is no node of the graph; did you mean src/core/parser.h?"},
+        TreeBadInputCase{"MisspeltNodeGetsTheNearest",
+                         {"--tree", "ROOT", "--dependents-of", "src/core/parsr"},
+                         "src/core/parsr is no node of the graph; did you mean src/core/parser?"},
+        // Several folders are several -I, as for a compiler.
+        TreeBadInputCase{"SecondFolderAfterOneIncludeDir",
+                         {"--tree", "ROOT", "-I", "ROOT/src", "ROOT/include"},
+                         "DIRECTORY and --tree cannot be given together"},
         TreeBadInputCase{"CompileDatabaseThatIsNoJson",
                          {"--tree", "ROOT", "--compile-commands", "ROOT/compile_commands.json"},
                          "compile_commands.json"},

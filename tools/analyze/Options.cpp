@@ -6,9 +6,10 @@
 #include <map>
 #include <utility>
 
-#include "include_analysis/questions/ExitStatus.h"
+#include "common/Text.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
+#include "tools/analyze/ExitStatus.h"
 
 namespace analyze {
 
@@ -47,7 +48,7 @@ const char* const kFooter =
 
 // The texts that options give, taken apart once parsing is done.
 struct OptionTexts {
-    std::string format = "text";
+    std::string format = outputFormats().front().name;
     std::string granularity = "component";
     std::string dependentsOf;
     std::string tree;
@@ -89,17 +90,25 @@ void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts)
     texts.directoryOnly = {external, repeats, texts.maxListLengthOption, texts.directoryOption, packages};
 }
 
+// A search folder option takes one folder, as a compiler's does: a second
+// word after it is no folder of it.
+CLI::Option* oneFolderEach(CLI::Option* option) {
+    return option->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DIR");
+}
+
 void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     TreeScanOptions& scan = options.scan;
     texts.treeOption =
         app.add_option("--tree", texts.tree, "Analyze every C and C++ file under ROOT instead")->type_name("ROOT");
     texts.treeOnly = {
-        app.add_option("-I,--include-dir", scan.includeDirs, "With --tree: a folder -I names (repeatable)")
-            ->type_name("DIR"),
-        app.add_option("--isystem", scan.systemDirs, "With --tree: a folder -isystem names (repeatable)")
-            ->type_name("DIR"),
-        app.add_option("--iquote", scan.quoteDirs, "With --tree: a folder -iquote names (repeatable)")
-            ->type_name("DIR"),
+        oneFolderEach(
+            app.add_option("-I,--include-dir", scan.includeDirs, "With --tree: a folder -I names (repeatable)")),
+        oneFolderEach(
+            app.add_option("--isystem", scan.systemDirs, "With --tree: a folder -isystem names (repeatable)")),
+        oneFolderEach(app.add_option("--iquote", scan.quoteDirs, "With --tree: a folder -iquote names (repeatable)")),
         app.add_option("--compile-commands", texts.compileCommands,
                        "With --tree: the compile_commands.json (or its folder) whose entries give the search folders")
             ->type_name("FILE|DIR"),
@@ -150,11 +159,16 @@ void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     auto* levels = app.add_flag("--levels", options.levels,
                                 "Print each node's level (0 external, 1 includes nothing of the tree, else 1 + the "
                                 "highest level of what it includes) and the graph's CCD, ACD and NCCD");
-    auto* format = app.add_option("--format", texts.format,
-                                  "Print the whole analysis as text, JSON, Graphviz DOT, SARIF 2.1.0 (--tree: the "
-                                  "rule violations and cycles) or one HTML page")
-                       ->check(commandline::oneOf({"text", "json", "dot", "sarif", "html"}))
-                       ->type_name("text|json|dot|sarif|html");
+    std::vector<std::string> formats;
+    std::vector<std::string> printed;
+    for (const OutputFormat& each : outputFormats()) {
+        formats.emplace_back(each.name);
+        printed.emplace_back(each.help);
+    }
+    auto* format =
+        app.add_option("--format", texts.format, "Print the whole analysis as " + common::listedWithOr(printed))
+            ->check(commandline::oneOf(formats))
+            ->type_name(CLI::detail::join(formats, "|"));
     auto* affected = app.get_option("--affected-by");
     auto* repeats = app.get_option("--repeats");
     cycles->excludes(why, dependents, levels, affected);
@@ -196,8 +210,8 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
         if (option->count() != 0)
             return option->get_name() + " needs --tree";
     }
-    if (options.format == OutputFormat::sarif)
-        return std::string("--format sarif needs --tree");
+    if (options.format->treeOnly)
+        return "--format " + std::string(options.format->name) + " needs --tree";
     // Only the repeat-keeping lists are ever too long; a limit without them
     // would be silently ignored.
     if (texts.maxListLengthOption->count() != 0 && !options.repeats)
@@ -237,12 +251,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     options.scan.root = texts.tree;
     if (!texts.compileCommands.empty())
         options.scan.compileCommands = texts.compileCommands;
-    options.format = valueNamed<OutputFormat>({{"text", OutputFormat::text},
-                                               {"json", OutputFormat::json},
-                                               {"dot", OutputFormat::dot},
-                                               {"sarif", OutputFormat::sarif},
-                                               {"html", OutputFormat::html}},
-                                              texts.format);
+    options.format = outputFormatNamed(texts.format);
     options.granularity = valueNamed<Granularity>(
         {{"file", Granularity::file}, {"component", Granularity::component}, {"directory", Granularity::directory}},
         texts.granularity);

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "include_analysis/graph/IncludeGraph.h"
+#include "include_analysis/reports/OutputFormats.h"
 #include "include_analysis/scan/TreeScan.h"
 #include "rootline/DependencyAnalyzer.h"
 
 namespace analyze {
-
-enum class OutputFormat { text, json, dot, sarif, html };
 
 // What the command line asks for: the one-directory mode (a DIRECTORY) or
 // the tree mode (--tree ROOT), and of either the questions and the format.
@@ -50,7 +49,8 @@ struct Options {
     std::vector<std::string> why;
     std::optional<std::string> dependentsOf;
     bool levels = false;
-    OutputFormat format = OutputFormat::text;
+    // One of outputFormats(); text when none is asked for.
+    const OutputFormat* format = &outputFormats().front();
 };
 
 // The options, or the exit status when the program is done already: after

@@ -23,6 +23,18 @@ std::string dotOf(const IncludeGraph& graph, const analyze::DotOptions& options 
     return out.str();
 }
 
+analyze::DotOptions highlighting(const std::string& node) {
+    analyze::DotOptions options;
+    options.highlight = node;
+    return options;
+}
+
+analyze::DotOptions clustered() {
+    analyze::DotOptions options;
+    options.cluster = true;
+    return options;
+}
+
 TEST(GraphDotTest, DrawsNodesAndOneEdgePerPair) {
     std::vector<analyze::Include> includes{{"a.h", "b.h", {"a.h", 1, false}},
                                            {"a.h", "b.h", {"a.h", 2, true}},
@@ -32,7 +44,7 @@ TEST(GraphDotTest, DrawsNodesAndOneEdgePerPair) {
                               {"b.h", analyze::NodeKind::header, {}},
                               {"c.h", analyze::NodeKind::file, {}}},
                              includes);
-    EXPECT_EQ(dotOf(graph, {false, "b.h"}),
+    EXPECT_EQ(dotOf(graph, highlighting("b.h")),
               "digraph includes {\n"
               "  node [shape=box];\n"
               "  n0 [label=\"a.h\"];\n"
@@ -58,7 +70,7 @@ TEST(GraphDotTest, MarksTheIncludesOfACycle) {
 TEST(GraphDotTest, ClustersNodesByNestedFolders) {
     const IncludeGraph graph =
         graphOf("lib/a.h lib/sub/b.h lib-x/c.h main.cpp", "main.cpp>lib/a.h lib/a.h>lib/sub/b.h lib-x/c.h>vector");
-    EXPECT_EQ(dotOf(graph, {true, ""}),
+    EXPECT_EQ(dotOf(graph, clustered()),
               "digraph includes {\n"
               "  node [shape=box];\n"
               "  n3 [label=\"main.cpp\"];\n"
@@ -121,7 +133,7 @@ TEST(GraphDotTest, GraphvizReadsAwkwardNames) {
         includes.push_back({name, names.front(), {}});
     }
     const auto file = std::filesystem::temp_directory_path() / "graph_dot_test.dot";
-    std::ofstream(file, std::ios::binary) << dotOf(IncludeGraph(nodes, includes), {true, ""});
+    std::ofstream(file, std::ios::binary) << dotOf(IncludeGraph(nodes, includes), clustered());
     const std::string command = "dot -Tsvg -o /dev/null '" + file.string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::filesystem::remove(file);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "include_analysis/reports/HtmlReport.h"
+#include "include_analysis/reports/JsonReport.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -16,9 +19,19 @@ using nlohmann::json;
 
 const std::string kDataStart = "<script type=\"application/json\" id=\"graph-data\">";
 
-std::string pageOf(const json& graph) {
+// A document and the graph it shows, which it refers to.
+struct Shown {
+    analyze::IncludeGraph graph;
+    analyze::GraphDocument document;
+
+    explicit Shown(analyze::IncludeGraph shown) : graph(std::move(shown)) { document.graph = &graph; }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+};
+
+std::string pageOf(const analyze::GraphDocument& document) {
     std::ostringstream page;
-    analyze::writeHtmlReport(page, graph);
+    analyze::writeHtmlReport(page, document);
     return page.str();
 }
 
@@ -40,14 +53,48 @@ std::string embeddedData(const std::string& page) {
     return page.substr(from, end - from);
 }
 
-json graphNamed(const std::string& name) {
-    return json{{"nodes", json::array({json{{"name", name}, {"kind", "file"}, {"level", 1}}})},
-                {"edges", json::array({json{{"from", name}, {"to", name}, {"file", name}, {"line", 1}}})}};
+// One node that includes itself.
+analyze::IncludeGraph graphNamed(const std::string& name) {
+    return analyze::IncludeGraph({{name, analyze::NodeKind::file, {}}}, {{name, name, {name, 1, false}}});
 }
 
-json fixtureGraph() {
+analyze::NodeKind kindNamed(const std::string& name) {
+    for (const analyze::NodeKind kind :
+         {analyze::NodeKind::package, analyze::NodeKind::header, analyze::NodeKind::file, analyze::NodeKind::component,
+          analyze::NodeKind::directory, analyze::NodeKind::external}) {
+        if (name == analyze::kindName(kind))
+            return kind;
+    }
+    ADD_FAILURE() << "no kind " << name;
+    return analyze::NodeKind::file;
+}
+
+std::vector<analyze::UnfollowedInclude> includesOf(const json& list) {
+    std::vector<analyze::UnfollowedInclude> includes;
+    for (const json& include : list)
+        includes.push_back({include.at("file"), include.at("line"), include.at("include"), false});
+    return includes;
+}
+
+// The graph of a small tree as analyze writes it in JSON, read back into a
+// document: 13 nodes (2 external), 17 directives, 3 cycles, 6 levels, one
+// violation, one missing and one unresolved include.
+std::unique_ptr<Shown> fixtureDocument() {
     std::ifstream in(HARNESS_SOURCE_DIR "/tests/include_analysis/reports/graph.json");
-    return json::parse(in);
+    const json graph = json::parse(in);
+    std::vector<analyze::GraphNode> nodes;
+    for (const json& node : graph.at("nodes"))
+        nodes.push_back({node.at("name"), kindNamed(node.at("kind")), {}});
+    std::vector<analyze::Include> includes;
+    for (const json& edge : graph.at("edges"))
+        includes.push_back(
+            {edge.at("from"), edge.at("to"), {edge.at("file"), edge.at("line"), edge.at("conditional")}});
+    auto shown = std::make_unique<Shown>(analyze::IncludeGraph(nodes, includes));
+    shown->document.missing = includesOf(graph.at("missing"));
+    shown->document.unresolved = includesOf(graph.at("unresolved"));
+    for (const json& violation : graph.at("violations"))
+        shown->document.violations.push_back({analyze::RuleKind::forbid, violation.at("rule"), {}});
+    return shown;
 }
 
 struct EmbeddingCase {
@@ -69,51 +116,44 @@ INSTANTIATE_TEST_SUITE_P(HostileNames, HtmlReportEmbedding,
                          testsupport::caseName<EmbeddingCase>);
 
 TEST_P(HtmlReportEmbedding, DataReadsBackAsTheGraph) {
-    const json graph = graphNamed(GetParam().nodeName);
-    const std::string data = embeddedData(pageOf(graph));
+    const Shown shown(graphNamed(GetParam().nodeName));
+    const std::string data = embeddedData(pageOf(shown.document));
     EXPECT_EQ(data.find("<!--"), std::string::npos);
     EXPECT_EQ(data.find('<'), std::string::npos);
     const json read = json::parse(data);
-    EXPECT_EQ(read.at("graph"), graph);
+    EXPECT_EQ(read.at("graph").at("nodes").at(0).at("name"), GetParam().nodeName);
+    EXPECT_EQ(read.at("graph"), analyze::graphJson(shown.document));
 }
 
 TEST(HtmlReport, PageIsAsciiWithOneDataElement) {
-    const std::string page = pageOf(graphNamed("caf\xc3\xa9 \xe2\x80\xa8 \xf0\x9f\x99\x82"));
+    const Shown shown(graphNamed("caf\xc3\xa9 \xe2\x80\xa8 \xf0\x9f\x99\x82"));
+    const std::string page = pageOf(shown.document);
     EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     EXPECT_EQ(page.find(kDataStart), page.rfind(kDataStart));
     EXPECT_EQ(json::parse(embeddedData(page)).at("graph").at("nodes").at(0).at("name"),
               "caf\xc3\xa9 \xe2\x80\xa8 \xf0\x9f\x99\x82");
 }
 
-TEST(HtmlReport, NameThatIsNotUtf8ShowsReplacementCharacter) {
-    const std::string page = pageOf(graphNamed("caf\xe9"));
-    EXPECT_EQ(json::parse(embeddedData(page)).at("graph").at("nodes").at(0).at("name"), "caf\xef\xbf\xbd");
+// As in the JSON document, the byte reads back as the character of its value.
+TEST(HtmlReport, NameThatIsNotUtf8ShowsTheCharacterOfItsByte) {
+    const Shown shown(graphNamed("caf\xe9"));
+    EXPECT_EQ(json::parse(embeddedData(pageOf(shown.document))).at("graph").at("nodes").at(0).at("name"),
+              "caf\xc3\xa9");
 }
 
-TEST(HtmlReport, SummaryCountsTheGraph) {
+TEST(HtmlReport, SummaryCountsTheDocument) {
     const json expected = {{"nodes", 13}, {"edges", 17},     {"external", 2}, {"cycles", 3},
                            {"levels", 6}, {"violations", 1}, {"missing", 1},  {"unresolved", 1}};
-    EXPECT_EQ(analyze::reportSummary(fixtureGraph()), expected);
-    EXPECT_EQ(json::parse(embeddedData(pageOf(fixtureGraph()))).at("summary"), expected);
+    const std::unique_ptr<Shown> shown = fixtureDocument();
+    EXPECT_EQ(analyze::reportSummary(shown->document), expected);
+    EXPECT_EQ(json::parse(embeddedData(pageOf(shown->document))).at("summary"), expected);
 }
 
+// One directory's document holds each missing name of each package.
 TEST(HtmlReport, SummaryCountsMissingNamesOfEachPackage) {
-    const json graph = {{"missing", {{"a", {"x", "y"}}, {"b", {"z"}}}}};
-    EXPECT_EQ(analyze::reportSummary(graph).at("missing"), 3);
-}
-
-TEST(HtmlReport, GivenSummaryIsShownAsItIs) {
-    json graph = fixtureGraph();
-    graph["summary"] = {{"nodes", 7000}};
-    EXPECT_EQ(json::parse(embeddedData(pageOf(graph))).at("summary"), graph["summary"]);
-}
-
-TEST(HtmlReport, GraphOfAnotherShapeCountsNothing) {
-    for (const json& graph : {json::array({1, 2}), json("text"), json{{"nodes", 3}, {"edges", {{"a", 1}}}}}) {
-        const json summary = json::parse(embeddedData(pageOf(graph))).at("summary");
-        EXPECT_EQ(summary.at("nodes"), 0) << graph;
-        EXPECT_EQ(summary.at("levels"), 0) << graph;
-    }
+    Shown shown(graphNamed("a"));
+    shown.document.missing = {{"a", 0, "x", false}, {"a", 0, "y", false}, {"b", 0, "z", false}};
+    EXPECT_EQ(analyze::reportSummary(shown.document).at("missing"), 3);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1 macro FOO_H", "2 macro CAT(a, b)", "3 macro "}},
         ScannerCase{"UnclosedNameIsNoFileName",
                     "#include \"a.h\n#include <b.h\n#include <c.h>\n",
-                    {"1 macro \"a.h", "2 macro <b.h", "3 <c.h>"}}),
+                    {"1 macro \"a.h", "2 macro <b.h", "3 <c.h>"}},
+        ScannerCase{"ClosingMarkOnALaterLineClosesNoName",
+                    "#include <a.h\nb = c > d;\n#include \"e.h\ns = \"f\";\n#include <g.h>\n",
+                    {"1 macro <a.h", "3 macro \"e.h", "5 <g.h>"}}),
     testsupport::caseName<ScannerCase>);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,7 @@
 
 namespace analyze {
 
-// The answer of one run, for scripts: 0 and 1 say whether the analysis is
+// analyze's answer, for scripts: 0 and 1 say whether the analysis is
 // complete (or, for a tree, whether its gates hold), 2 that the request
 // could not be answered.
 constexpr int kNothingMissing = 0;

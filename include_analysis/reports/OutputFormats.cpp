@@ -1,0 +1,30 @@
+#include "include_analysis/reports/OutputFormats.h"
+
+#include "include_analysis/reports/GraphDot.h"
+#include "include_analysis/reports/HtmlReport.h"
+#include "include_analysis/reports/JsonReport.h"
+#include "include_analysis/reports/Sarif.h"
+#include "include_analysis/reports/TextReport.h"
+
+namespace analyze {
+
+const std::vector<OutputFormat>& outputFormats() {
+    static const std::vector<OutputFormat> kFormats{
+        {"text", "text", false, writeText},
+        {"json", "JSON", false, writeJson},
+        {"dot", "Graphviz DOT", false, writeDot},
+        {"sarif", "SARIF 2.1.0 (--tree: the rule violations and cycles)", true, writeSarif},
+        {"html", "one HTML page", false, writeHtmlReport},
+    };
+    return kFormats;
+}
+
+const OutputFormat* outputFormatNamed(std::string_view name) {
+    for (const OutputFormat& format : outputFormats()) {
+        if (name == format.name)
+            return &format;
+    }
+    return nullptr;
+}
+
+}  // namespace analyze

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+#include <vector>
+
+#include "include_analysis/reports/GraphDocument.h"
+
+namespace analyze {
+
+// One way to write a whole analysis: what the command line, its help and
+// the run take from one place.
+struct OutputFormat {
+    // As --format takes it.
+    const char* name;
+    // What it prints, as the help's list of formats names it.
+    const char* help;
+    // Only a tree has what it shows.
+    bool treeOnly;
+    void (*write)(std::ostream& out, const GraphDocument& document);
+};
+
+// Every format, the default (text) first, in the order the help names them.
+const std::vector<OutputFormat>& outputFormats();
+
+// The format called `name`; null when there is none.
+const OutputFormat* outputFormatNamed(std::string_view name);
+
+}  // namespace analyze
