@@ -73,20 +73,20 @@ struct OptionTexts {
 void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     auto* external =
         app.add_flag("--external", options.external,
-                     "Let included names that are not packages join the graph as header packages and external names");
+                     "let included names that are not packages join the graph as header packages and external names");
     auto* repeats = app.add_flag("--repeats", options.repeats,
-                                 "Print each dependency list as the analyzer keeps it, one copy per include path");
+                                 "print each dependency list as the analyzer keeps it, one copy per include path");
     texts.maxListLengthOption =
         app.add_option("--max-list-length", options.maxListLength,
-                       "With --repeats: leave out a list longer than N names (default, and most: " +
+                       "with --repeats: leave out a list longer than N names (default, and most: " +
                            std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
             ->check(commandline::numberFrom(
                 0, true, static_cast<double>(DependencyAnalyzer::kMaxListLength),
                 "a whole number from 0 to " + std::to_string(DependencyAnalyzer::kMaxListLength)))
             ->type_name("N");
-    texts.directoryOption = app.add_option("DIRECTORY", options.directory, "The directory of the packages");
+    texts.directoryOption = app.add_option("DIRECTORY", options.directory, "the directory of the packages");
     auto* packages =
-        app.add_option("PACKAGE", options.packages, "The packages to analyze (default: every package of DIRECTORY)");
+        app.add_option("PACKAGE", options.packages, "the packages to analyze (default: every package of DIRECTORY)");
     texts.directoryOnly = {external, repeats, texts.maxListLengthOption, texts.directoryOption, packages};
 }
 
@@ -102,62 +102,56 @@ CLI::Option* oneFolderEach(CLI::Option* option) {
 void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     TreeScanOptions& scan = options.scan;
     texts.treeOption =
-        app.add_option("--tree", texts.tree, "Analyze every C and C++ file under ROOT instead")->type_name("ROOT");
+        app.add_option("--tree", texts.tree, "analyze every C and C++ file under ROOT instead")->type_name("ROOT");
     texts.treeOnly = {
-        oneFolderEach(
-            app.add_option("-I,--include-dir", scan.includeDirs, "With --tree: a folder -I names (repeatable)")),
-        oneFolderEach(
-            app.add_option("--isystem", scan.systemDirs, "With --tree: a folder -isystem names (repeatable)")),
-        oneFolderEach(app.add_option("--iquote", scan.quoteDirs, "With --tree: a folder -iquote names (repeatable)")),
+        oneFolderEach(app.add_option("-I,--include-dir", scan.includeDirs, "a folder -I names (repeatable)")),
+        oneFolderEach(app.add_option("--isystem", scan.systemDirs, "a folder -isystem names (repeatable)")),
+        oneFolderEach(app.add_option("--iquote", scan.quoteDirs, "a folder -iquote names (repeatable)")),
         app.add_option("--compile-commands", texts.compileCommands,
-                       "With --tree: the compile_commands.json (or its folder) whose entries give the search folders")
+                       "the compile_commands.json (or its folder) whose entries give the search folders")
             ->type_name("FILE|DIR"),
         app.add_flag("--ignore-case", scan.ignoreCase,
-                     "With --tree: names compare without regard to case, '\\' separates folders, as on Windows"),
+                     "names compare without regard to case, '\\' separates folders, as on Windows"),
         app.add_option("--granularity", texts.granularity,
-                       "With --tree: the nodes shown are files, components (default) or directories")
+                       "the nodes shown are files, components (default) or directories")
             ->check(commandline::oneOf({"file", "component", "directory"}))
             ->type_name("file|component|directory"),
         app.add_option("--affected-by", options.affectedBy,
-                       "With --tree: the nodes that reach any of the PATHs (relative to ROOT or absolute; - reads "
+                       "the nodes that reach any of the PATHs (relative to ROOT or absolute; - reads "
                        "them from standard input, one a line) and the source files among them")
             ->type_name("PATH..."),
         app.add_flag("--closure", options.closure,
-                     "With --tree and --format json: each node's full dependencies and dependents lists"),
+                     "with --format json: each node's full dependencies and dependents lists"),
         texts.rulesOption =
-            app.add_option("--rules", texts.rules, "With --tree: judge every include by the rules of FILE")
-                ->type_name("FILE"),
-        app.add_flag("--fail-on-cycles", options.failOnCycles, "With --tree: exit 1 when the graph has a cycle"),
-        app.add_flag("--fail-on-missing", options.failOnMissing,
-                     "With --tree: exit 1 when a quoted include is found nowhere"),
-        app.add_option("--exclude", options.exclude, "With --tree: show the graph without the nodes GLOB matches")
+            app.add_option("--rules", texts.rules, "judge every include by the rules of FILE")->type_name("FILE"),
+        app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
+        app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
+        app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches")
             ->type_name("GLOB"),
         texts.focusOption =
-            app.add_option("--focus", texts.focus,
-                           "With --tree: show only NODE and the nodes up to --depth includes from or to it")
+            app.add_option("--focus", texts.focus, "show only NODE and the nodes up to --depth includes from or to it")
                 ->type_name("NODE"),
         texts.depthOption =
-            app.add_option("--depth", options.depth, "With --focus: how many includes away, either way (default 1)")
+            app.add_option("--depth", options.depth, "with --focus: how many includes away, either way (default 1)")
                 ->check(commandline::numberFrom(1, true, static_cast<double>(std::numeric_limits<std::size_t>::max()),
                                                 "a whole number of at least 1"))
                 ->type_name("N"),
-        app.add_flag("--reduce", options.reduce,
-                     "With --tree: show the graph without the includes that other chains imply"),
-        app.add_flag("--cluster", options.cluster, "With --tree and --format dot: each folder a cluster"),
+        app.add_flag("--reduce", options.reduce, "show the graph without the includes that other chains imply"),
+        app.add_flag("--cluster", options.cluster, "with --format dot: each folder a cluster"),
     };
 }
 
 void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     auto* cycles = app.add_flag("--cycles", options.cycles,
-                                "Print each group of mutually dependent nodes and one shortest cycle through it");
+                                "print each group of mutually dependent nodes and one shortest cycle through it");
     auto* why = app.add_option("--why", texts.why,
-                               "Print one shortest include chain from A to B (from A to A: a shortest cycle through A)")
+                               "print one shortest include chain from A to B (from A to A: a shortest cycle through A)")
                     ->type_name("A B");
     auto* dependents =
-        app.add_option("--dependents-of", texts.dependentsOf, "Print the nodes that reach NAME over includes")
+        app.add_option("--dependents-of", texts.dependentsOf, "print the nodes that reach NAME over includes")
             ->type_name("NAME");
     auto* levels = app.add_flag("--levels", options.levels,
-                                "Print each node's level (0 external, 1 includes nothing of the tree, else 1 + the "
+                                "print each node's level (0 external, 1 includes nothing of the tree, else 1 + the "
                                 "highest level of what it includes) and the graph's CCD, ACD and NCCD");
     std::vector<std::string> formats;
     std::vector<std::string> printed;
@@ -166,7 +160,7 @@ void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
         printed.emplace_back(each.help);
     }
     auto* format =
-        app.add_option("--format", texts.format, "Print the whole analysis as " + common::listedWithOr(printed))
+        app.add_option("--format", texts.format, "print the whole analysis as " + common::listedWithOr(printed))
             ->check(commandline::oneOf(formats))
             ->type_name(CLI::detail::join(formats, "|"));
     auto* affected = app.get_option("--affected-by");
