@@ -137,6 +137,7 @@ TEST(TesthostErrorTest, BadArgumentsExitTwoWithOneLineNamingTheFault) {
         {{"--repeat", "0", "x.so"}, "--repeat takes a whole number of at least 1, not '0'"},
         {{"--repeat", "two", "x.so"}, "--repeat takes a whole number of at least 1, not 'two'"},
         {{"--bogus", "x.so"}, "unknown argument --bogus"},
+        {{"--run-here", "x.so"}, "--run-here takes only what testhost gives its own child"},
         {{"--junit"}, "--junit needs a value"},
         {{"-j", "0", "x.so"}, "--jobs takes a whole number from 1 to 256, not '0'"},
         {{"--timeout", "0", "x.so"}, timeout + "'0'"},

@@ -60,8 +60,6 @@ std::optional<ResultBlock> parseBlock(LineCursor& lines) {
     return block;
 }
 
-using Kind = LibraryOutcome::Kind;
-
 TestCase caseOf(const ResultBlock& block) {
     TestCase testCase;
     testCase.name = block.input;
@@ -74,15 +72,15 @@ TestCase caseOf(const ResultBlock& block) {
     return testCase;
 }
 
-TestCase::Result resultOf(Kind kind) {
-    switch (kind) {
-    case Kind::Passed: return TestCase::Result::Passed;
-    case Kind::Failed: return TestCase::Result::Failed;
-    case Kind::CannotLoad:
-    case Kind::Threw:
-    case Kind::Crashed:
-    case Kind::TimedOut:
-    case Kind::EndedEarly: return TestCase::Result::Error;
+TestCase::Result resultOf(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Passed: return TestCase::Result::Passed;
+    case Outcome::Failed: return TestCase::Result::Failed;
+    case Outcome::CannotLoad:
+    case Outcome::Threw:
+    case Outcome::Crashed:
+    case Outcome::TimedOut:
+    case Outcome::EndedEarly: return TestCase::Result::Error;
     }
     return TestCase::Result::Error;
 }
@@ -91,15 +89,15 @@ TestCase::Result resultOf(Kind kind) {
 // did not pass and no failed block shows that already: a run that returned
 // false after blocks that all passed, or one that crashed, threw, timed out
 // or ended early. A run that passed adds nothing, whatever its blocks say.
-bool blocksTellTheVerdict(const std::vector<ResultBlock>& blocks, Kind kind) {
+bool blocksTellTheVerdict(const std::vector<ResultBlock>& blocks, Outcome outcome) {
     const bool allPassed = std::all_of(blocks.begin(), blocks.end(), [](const ResultBlock& b) { return b.passed; });
-    return kind == Kind::Passed || (kind == Kind::Failed && !allPassed);
+    return outcome == Outcome::Passed || (outcome == Outcome::Failed && !allPassed);
 }
 
 TestCase runCase(const LibraryOutcome& outcome, bool withOutput) {
     TestCase testCase;
     testCase.name = std::filesystem::path(outcome.library).filename().string();
-    testCase.result = resultOf(outcome.kind);
+    testCase.result = resultOf(outcome.outcome);
     if (testCase.result != TestCase::Result::Passed)
         testCase.message = outcome.message;
     if (withOutput)
@@ -134,7 +132,7 @@ TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd) {
         for (const ResultBlock& block : *blocks)
             suite.cases.push_back(caseOf(block));
     }
-    if (!blocks || !blocksTellTheVerdict(*blocks, outcome.kind))
+    if (!blocks || !blocksTellTheVerdict(*blocks, outcome.outcome))
         suite.cases.push_back(runCase(outcome, !blocks));
     return suite;
 }
