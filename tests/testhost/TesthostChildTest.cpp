@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No phantom passed case for the run that returned true.
         VerdictCase{"failedBlockRunReturnedTrue", fixtures::kFailingBlock, "\n\n0 passed, 1 failed\n"},
         // The blocks passed, the run did not: one failed case for the run.
-        VerdictCase{"passedBlocksRunReturnedFalse", fixtures::kPassingBlocks, "\n\n2 passed, 1 failed\n"}),
+        VerdictCase{"passedBlocksRunReturnedFalse", fixtures::kPassingBlocks, "\n\n2 passed, 1 failed\n"},
+        // Blocks written to a stream that writes booleans as words are blocks all the same.
+        VerdictCase{"blocksOnAStreamOfWords", fixtures::kWordedBlocks, "\n\n1 passed, 1 failed\n"}),
     testsupport::caseName<VerdictCase>);
 
 TEST(TesthostChildTest, AnExceptionMessageOfTwoLinesIsReportedWhole) {

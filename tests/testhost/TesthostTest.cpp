@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "interfaces/ResultBlock.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -44,7 +45,8 @@ TEST_F(TesthostTest, PassingRunExitsZero) {
     writeInputs("ab\nab\n@\n");
     const auto result = testhost({"--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      1\n")), 1u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "1\n")), 1u)
+        << result.out;
     EXPECT_EQ(result.err, "");
 }
 
@@ -72,7 +74,8 @@ TEST_F(TesthostTest, FailingCaseExitsOne) {
     writeInputs("x\ny\n@\n");
     const auto result = testhost({"--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      0\n")), 1u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "0\n")), 1u)
+        << result.out;
 }
 
 // In a directory of its own: no test input file was ever written there.
@@ -88,14 +91,16 @@ TEST_F(TesthostTest, RepeatRunsTheSameTestAgain) {
     writeInputs("ab\nab\n@\n");
     const auto result = testhost({"--repeat", "3", "--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      1\n")), 3u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "1\n")), 3u)
+        << result.out;
 }
 
 TEST_F(TesthostTest, RepeatWithAFailingCaseRunsEveryRepeatAndFails) {
     writeInputs("x\ny\n@\n");
     const auto result = testhost({"--repeat", "3", "--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      0\n")), 3u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "0\n")), 3u)
+        << result.out;
 }
 
 TEST(TesthostRootlineTest, FindsCreateTestAndReportsTheStubsFailure) {
