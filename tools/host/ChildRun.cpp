@@ -15,6 +15,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/FileError.h"
 #include "platform/SharedLibrary.h"
+#include "tools/host/Seconds.h"
 
 namespace host {
 
@@ -101,12 +102,6 @@ std::filesystem::path freshVerdictPath() {
     std::ostringstream name;
     name << "testhost-" << std::hex << random() << random() << ".verdict";
     return platform::temporaryDirectory() / name.str();
-}
-
-std::string secondsText(double seconds) {
-    std::ostringstream text;
-    text << seconds;
-    return text.str();
 }
 
 // A crash or a timeout says more than any verdict the child left before.
