@@ -139,8 +139,9 @@ std::string consoleLines(const std::string& text) {
     return lines;
 }
 
-// A run that ended in a way its own output does not show is named on
-// standard error; a load failure the child has named already.
+// A run that ended in a way its own output does not show, or that could
+// not be started, is named on standard error; a load failure the child has
+// named already.
 std::string problemLine(const host::LibraryOutcome& outcome) {
     using host::Outcome;
     if (outcome.outcome == Outcome::Passed || outcome.outcome == Outcome::Failed ||

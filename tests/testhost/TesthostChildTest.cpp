@@ -247,6 +247,21 @@ TEST(TesthostChildTest, ALibraryWithoutEitherFactoryIsNamedWithBoth) {
         << result.err;
 }
 
+// Four open files at most: the pipes to the child are beyond that. The
+// limit is set in a shell of its own, after the outer one has opened the
+// files that capture the output.
+TEST(TesthostChildTest, AChildThatCannotBeStartedIsNamedWithTheSystemsReason) {
+    const std::string limited = "ulimit -n 4 && exec " + shellQuote(artifacts::kTesthost) + " " +
+                                shellQuote(fixtures::kPassing) + " " + shellQuote(fixtures::kFailing);
+    const auto result = testsupport::runProcess("sh -c " + shellQuote(limited));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "0 passed, 2 failed\n");
+    const std::string testhost = std::filesystem::canonical(artifacts::kTesthost).string();
+    EXPECT_EQ(result.err, "testhost: " + std::string(fixtures::kPassing) + " cannot start " + testhost +
+                              ": Too many open files\ntesthost: " + fixtures::kFailing + " cannot start " + testhost +
+                              ": Too many open files\n");
+}
+
 TEST(TesthostChildTest, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn) {
     const auto result = testsupport::runProcess("TMPDIR=/no/such/folder " + shellQuote(artifacts::kTesthost) + " " +
                                                 shellQuote(fixtures::kPassing));

@@ -109,7 +109,7 @@ void judge(LibraryOutcome& outcome, const platform::ChildExit& exit, const std::
            std::optional<double> timeoutSeconds) {
     using Exit = platform::ChildExit::Kind;
     if (exit.kind == Exit::NotStarted) {
-        outcome.outcome = Outcome::CannotLoad;
+        outcome.outcome = Outcome::CannotStart;
         outcome.message = "cannot start " + platform::currentExecutable() + ": " + exit.cause;
     } else if (exit.kind == Exit::TimedOut) {
         outcome.outcome = Outcome::TimedOut;

@@ -6,13 +6,14 @@ namespace host {
 
 // How the run of one library ended: as the child process tells it in its
 // verdict (Passed, Failed, CannotLoad, Threw) or as the parent sees the
-// child end (Crashed, TimedOut, EndedEarly).
-enum class Outcome { Passed, Failed, CannotLoad, Threw, Crashed, TimedOut, EndedEarly };
+// child end, or not even start (CannotStart, Crashed, TimedOut, EndedEarly).
+enum class Outcome { Passed, Failed, CannotLoad, Threw, CannotStart, Crashed, TimedOut, EndedEarly };
 
 inline int exitStatusOf(Outcome outcome) {
     switch (outcome) {
     case Outcome::Passed: return exitstatus::kAllPassed;
-    case Outcome::CannotLoad: return exitstatus::kCannotRun;
+    case Outcome::CannotLoad:
+    case Outcome::CannotStart: return exitstatus::kCannotRun;
     case Outcome::Failed:
     case Outcome::Threw:
     case Outcome::Crashed:

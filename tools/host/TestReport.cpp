@@ -26,6 +26,7 @@ TestCase::Result resultOf(Outcome outcome) {
     case Outcome::Passed: return TestCase::Result::Passed;
     case Outcome::Failed: return TestCase::Result::Failed;
     case Outcome::CannotLoad:
+    case Outcome::CannotStart:
     case Outcome::Threw:
     case Outcome::Crashed:
     case Outcome::TimedOut:
