@@ -247,13 +247,16 @@ TEST(TesthostChildTest, ALibraryWithoutEitherFactoryIsNamedWithBoth) {
         << result.err;
 }
 
-// Four open files at most: the pipes to the child are beyond that. The
-// limit is set in a shell of its own, after the outer one has opened the
-// files that capture the output.
+// Four open files at most, and only the standard streams open: the pipes
+// to the child are beyond that. The limit is set in a shell of its own,
+// after the outer one has opened the files that capture the output, and
+// the files it inherited (from ctest, say) are closed first.
 TEST(TesthostChildTest, AChildThatCannotBeStartedIsNamedWithTheSystemsReason) {
-    const std::string limited = "ulimit -n 4 && exec " + shellQuote(artifacts::kTesthost) + " " +
+    const std::string closeInherited =
+        "for fd in /proc/$$/fd/*; do fd=${fd##*/}; if [ \"$fd\" -gt 2 ]; then eval \"exec $fd>&-\"; fi; done; ";
+    const std::string limited = closeInherited + "ulimit -n 4 && exec " + shellQuote(artifacts::kTesthost) + " " +
                                 shellQuote(fixtures::kPassing) + " " + shellQuote(fixtures::kFailing);
-    const auto result = testsupport::runProcess("sh -c " + shellQuote(limited));
+    const auto result = testsupport::runProcess("bash -c " + shellQuote(limited));
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "0 passed, 2 failed\n");
     const std::string testhost = std::filesystem::canonical(artifacts::kTesthost).string();
