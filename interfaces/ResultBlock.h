@@ -1,19 +1,17 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <optional>
+#include <cstring>
 #include <ostream>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 // The result block: how a test reports one case on standard output, in the
 // form testhost reads back (each block a case of its own in the summary and
 // in the JUnit file). Four labelled lines, every label 20 columns wide so
 // that each value starts in column 21, then two empty lines. Written and
-// read here, side by side.
+// read here, side by side. A plug-in compiles this header in its own
+// language standard, which may be older than C++17.
 namespace resultblock {
 
 inline constexpr const char* kPassedLabel = "Passed/Failed:      ";
@@ -31,72 +29,85 @@ struct Block {
 
 namespace detail {
 
-inline constexpr std::array<std::string_view, 4> kLabels{kPassedLabel, kInputLabel, kGeneratedLabel, kAnticipatedLabel};
-inline constexpr std::size_t kEmptyLines = 2;
-inline constexpr std::string_view kPassed = "1";
-inline constexpr std::string_view kFailed = "0";
+constexpr std::size_t kLabelWidth = 20;
+constexpr std::size_t kLines = 4;
+constexpr std::size_t kEmptyLines = 2;
 
-// Hands the bytes of one block to `piece`, in order.
+inline const char* label(std::size_t line) {
+    static const char* const labels[kLines] = {kPassedLabel, kInputLabel, kGeneratedLabel, kAnticipatedLabel};
+    return labels[line];
+}
+
+inline const char* verdict(bool passed) {
+    return passed ? "1" : "0";
+}
+
+// Hands the bytes of one block to `piece(data, size)`, in order.
 template <typename Piece>
-void forEachPiece(bool passed, std::string_view input, std::string_view generatedOutput,
-                  std::string_view anticipatedOutput, std::string_view lineEnd, const Piece& piece) {
-    const std::array<std::string_view, 4> values{passed ? kPassed : kFailed, input, generatedOutput, anticipatedOutput};
-    for (std::size_t line = 0; line < kLabels.size(); ++line) {
-        piece(kLabels[line]);
-        piece(values[line]);
-        piece(lineEnd);
+void forEachPiece(bool passed, const std::string& input, const std::string& generatedOutput,
+                  const std::string& anticipatedOutput, const char* lineEnd, const Piece& piece) {
+    const std::size_t lineEndSize = std::strlen(lineEnd);
+    piece(label(0), kLabelWidth);
+    piece(verdict(passed), 1);
+    piece(lineEnd, lineEndSize);
+    const std::string* const values[kLines - 1] = {&input, &generatedOutput, &anticipatedOutput};
+    for (std::size_t line = 1; line < kLines; ++line) {
+        piece(label(line), kLabelWidth);
+        piece(values[line - 1]->data(), values[line - 1]->size());
+        piece(lineEnd, lineEndSize);
     }
     for (std::size_t line = 0; line < kEmptyLines; ++line)
-        piece(lineEnd);
+        piece(lineEnd, lineEndSize);
 }
 
 // Takes the output line by line from the front.
 class Lines {
 public:
-    Lines(std::string_view text, std::string_view lineEnd) : rest_(text), lineEnd_(lineEnd) {}
+    Lines(const std::string& text, const std::string& lineEnd) : text_(text), lineEnd_(lineEnd) {}
 
-    bool atEnd() const { return rest_.empty(); }
+    bool atEnd() const { return at_ == text_.size(); }
 
-    std::optional<std::string_view> next() {
-        const std::size_t end = rest_.find(lineEnd_);
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view line = rest_.substr(0, end);
-        rest_.remove_prefix(end + lineEnd_.size());
-        return line;
+    // The next line without its end; false when no whole line is left.
+    bool next(std::string& line) {
+        const std::size_t end = text_.find(lineEnd_, at_);
+        if (end == std::string::npos)
+            return false;
+        line.assign(text_, at_, end - at_);
+        at_ = end + lineEnd_.size();
+        return true;
     }
 
 private:
-    std::string_view rest_;
-    std::string_view lineEnd_;
+    const std::string& text_;
+    const std::string& lineEnd_;
+    std::size_t at_ = 0;
 };
 
-inline std::optional<Block> nextBlock(Lines& lines) {
-    std::array<std::string_view, 4> values;
-    for (std::size_t line = 0; line < kLabels.size(); ++line) {
-        const std::optional<std::string_view> text = lines.next();
-        if (!text || text->substr(0, kLabels[line].size()) != kLabels[line])
-            return std::nullopt;
-        values[line] = text->substr(kLabels[line].size());
+inline bool nextBlock(Lines& lines, Block& block) {
+    std::string verdictText;
+    std::string* const values[kLines] = {&verdictText, &block.input, &block.generatedOutput, &block.anticipatedOutput};
+    std::string line;
+    for (std::size_t at = 0; at < kLines; ++at) {
+        if (!lines.next(line) || line.compare(0, kLabelWidth, label(at)) != 0)
+            return false;
+        values[at]->assign(line, kLabelWidth, std::string::npos);
     }
-    for (std::size_t line = 0; line < kEmptyLines; ++line) {
-        const std::optional<std::string_view> text = lines.next();
-        if (!text || !text->empty())
-            return std::nullopt;
+    for (std::size_t at = 0; at < kEmptyLines; ++at) {
+        if (!lines.next(line) || !line.empty())
+            return false;
     }
-    if (values[0] != kPassed && values[0] != kFailed)
-        return std::nullopt;
-    return Block{values[0] == kPassed, std::string(values[1]), std::string(values[2]), std::string(values[3])};
+    block.passed = verdictText == verdict(true);
+    return block.passed || verdictText == verdict(false);
 }
 
 }  // namespace detail
 
 // The bytes of one block, its lines ended by `lineEnd`.
-inline std::string text(bool passed, std::string_view input, std::string_view generatedOutput,
-                        std::string_view anticipatedOutput, std::string_view lineEnd = "\n") {
+inline std::string text(bool passed, const std::string& input, const std::string& generatedOutput,
+                        const std::string& anticipatedOutput, const char* lineEnd = "\n") {
     std::string bytes;
     detail::forEachPiece(passed, input, generatedOutput, anticipatedOutput, lineEnd,
-                         [&bytes](std::string_view piece) { bytes += piece; });
+                         [&bytes](const char* data, std::size_t size) { bytes.append(data, size); });
     return bytes;
 }
 
@@ -106,24 +117,21 @@ inline std::string text(bool passed, std::string_view input, std::string_view ge
 // are left as they were, and nothing is flushed.
 inline void write(std::ostream& out, bool passed, const std::string& input, const std::string& generatedOutput,
                   const std::string& anticipatedOutput) {
-    detail::forEachPiece(passed, input, generatedOutput, anticipatedOutput, "\n", [&out](std::string_view piece) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    });
+    detail::forEachPiece(
+        passed, input, generatedOutput, anticipatedOutput, "\n",
+        [&out](const char* data, std::size_t size) { out.write(data, static_cast<std::streamsize>(size)); });
 }
 
-// The blocks that `output` consists of, its lines ended by `lineEnd`;
-// nothing when `output` holds anything else or no block at all.
-inline std::optional<std::vector<Block>> parse(std::string_view output, std::string_view lineEnd) {
+// The blocks that `output` consists of, its lines ended by `lineEnd`; none
+// when `output` holds anything else or no block at all.
+inline std::vector<Block> parse(const std::string& output, const std::string& lineEnd) {
     detail::Lines lines(output, lineEnd);
     std::vector<Block> blocks;
     while (!lines.atEnd()) {
-        std::optional<Block> block = detail::nextBlock(lines);
-        if (!block)
-            return std::nullopt;
-        blocks.push_back(std::move(*block));
+        blocks.emplace_back();
+        if (!detail::nextBlock(lines, blocks.back()))
+            return {};
     }
-    if (blocks.empty())
-        return std::nullopt;
     return blocks;
 }
 

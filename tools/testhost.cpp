@@ -27,7 +27,9 @@
 
 namespace {
 
-using namespace host::exitstatus;
+using host::exitstatus::kAllPassed;
+using host::exitstatus::kCannotRun;
+using host::exitstatus::kSomeFailed;
 
 // Wrapped to 80 columns where it is printed.
 const char* const kUsage =

@@ -107,8 +107,8 @@ TEST_F(DriverTest, ShippedSamplePassesEveryCase) {
     const RunResult result = runOnce();
     EXPECT_TRUE(result.passed) << result.printed;
     const auto blocks = resultblock::parse(result.printed, "\n");
-    ASSERT_TRUE(blocks) << result.printed;
-    EXPECT_TRUE(std::all_of(blocks->begin(), blocks->end(), [](const resultblock::Block& b) { return b.passed; }))
+    ASSERT_FALSE(blocks.empty()) << result.printed;
+    EXPECT_TRUE(std::all_of(blocks.begin(), blocks.end(), [](const resultblock::Block& b) { return b.passed; }))
         << result.printed;
 }
 

@@ -25,7 +25,7 @@ void expectBlock(const Block& read, const Block& written) {
     EXPECT_EQ(read.anticipatedOutput, written.anticipatedOutput);
 }
 
-std::string textOf(const Block& block, const std::string& lineEnd = "\n") {
+std::string textOf(const Block& block, const char* lineEnd = "\n") {
     return resultblock::text(block.passed, block.input, block.generatedOutput, block.anticipatedOutput, lineEnd);
 }
 
@@ -36,23 +36,21 @@ TEST(ResultBlocksTest, AreTheseBytesWrittenAndRead) {
         "Passed/Failed:      0\nTest Input:          spaced \nGenerated Output:   \nAnticipated Output: a(b)\n\n\n";
     EXPECT_EQ(textOf(block), bytes);
     const auto read = resultblock::parse(bytes, "\n");
-    ASSERT_TRUE(read);
-    ASSERT_EQ(read->size(), 1u);
-    expectBlock(read->front(), block);
+    ASSERT_EQ(read.size(), 1u);
+    expectBlock(read.front(), block);
 }
 
 TEST(ResultBlocksTest, EveryBlockIsReadBackWithItsValues) {
     const std::vector<Block> blocks{
         {true, "a b", "ab", "ab"}, {false, "", "", ""}, {true, "x\xff\t", "  lead", "trail  "}};
-    for (const std::string lineEnd : {"\n", "\r\n"}) {
+    for (const char* const lineEnd : {"\n", "\r\n"}) {
         std::string output;
         for (const Block& block : blocks)
             output += textOf(block, lineEnd);
         const auto read = resultblock::parse(output, lineEnd);
-        ASSERT_TRUE(read) << output;
-        ASSERT_EQ(read->size(), blocks.size());
+        ASSERT_EQ(read.size(), blocks.size()) << output;
         for (std::size_t i = 0; i < blocks.size(); ++i)
-            expectBlock((*read)[i], blocks[i]);
+            expectBlock(read[i], blocks[i]);
     }
 }
 
@@ -104,7 +102,7 @@ void PrintTo(const NotBlocksCase& c, std::ostream* out) {
 class NotBlocksTest : public ::testing::TestWithParam<NotBlocksCase> {};
 
 TEST_P(NotBlocksTest, IsNoListOfBlocks) {
-    EXPECT_FALSE(resultblock::parse(GetParam().output, "\n"));
+    EXPECT_TRUE(resultblock::parse(GetParam().output, "\n").empty());
 }
 
 const std::string kBlock = resultblock::text(true, "x", "g", "a");

@@ -8,9 +8,9 @@
 #include "tools/host/Outcome.h"
 
 // The run of one library in a child process of its own: the parent starts
-// testhost again with hidden options, the child loads the library and runs
-// its test, leaves a verdict in a file and ends; the parent judges how the
-// child ended together with that verdict.
+// testhost again with the request as its arguments (ChildCodec.h), the
+// child loads the library and runs its test, leaves a verdict in a file and
+// ends; the parent judges how the child ended together with that verdict.
 namespace host {
 
 // How the run of one library in a child process of its own ended.

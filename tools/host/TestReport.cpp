@@ -64,13 +64,11 @@ TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd) {
     suite.name = outcome.library;
     suite.seconds = outcome.seconds;
     suite.errorOutput = outcome.errorOutput;
-    const auto blocks = resultblock::parse(outcome.output, lineEnd);
-    if (blocks) {
-        for (const resultblock::Block& block : *blocks)
-            suite.cases.push_back(caseOf(block));
-    }
-    if (!blocks || !blocksTellTheVerdict(*blocks, outcome.outcome))
-        suite.cases.push_back(runCase(outcome, !blocks));
+    const std::vector<resultblock::Block> blocks = resultblock::parse(outcome.output, std::string(lineEnd));
+    for (const resultblock::Block& block : blocks)
+        suite.cases.push_back(caseOf(block));
+    if (blocks.empty() || !blocksTellTheVerdict(blocks, outcome.outcome))
+        suite.cases.push_back(runCase(outcome, blocks.empty()));
     return suite;
 }
 
