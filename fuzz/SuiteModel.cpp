@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "fuzz/TextMode.h"
+#include "interfaces/ResultBlock.h"
 #include "tests/support/ReferenceTokenizer.h"
-#include "tests/support/ResultBlock.h"
 
 namespace fuzz {
 
@@ -46,7 +46,7 @@ SuiteRun expectedRun(const Cases& cases) {
         const std::string anticipated = hasAnticipated ? cases.anticipated[i] : std::string();
         const std::string generated = referenceJoined(cases.inputs[i]);
         const bool passed = hasAnticipated && generated == anticipated;
-        run.output += testsupport::resultBlock(passed, cases.inputs[i], generated, anticipated);
+        run.output += resultblock::text(passed, cases.inputs[i], generated, anticipated);
         run.passed = run.passed && passed;
     }
     return run;

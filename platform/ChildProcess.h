@@ -17,7 +17,7 @@ struct ChildExit {
     // The status it passed to exit (Exited).
     int exitCode = 0;
     // What ended it, "SIGSEGV" or "exception 0xC0000005" (Crashed), or why it
-    // could not be started (NotStarted).
+    // cannot be started (NotStarted).
     std::string cause;
 };
 

@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <mutex>
 
 #include "platform/ChildProcess.h"
+#include "platform/ChildProcess_posix.h"
 #include "platform/FileError.h"
 
 extern char** environ;
@@ -33,16 +36,11 @@ constexpr int kLookAgainMilliseconds = 10;
 // The signals that stop testhost, on which the children's groups are ended too.
 constexpr std::array<int, 3> kStopSignals{SIGTERM, SIGHUP, SIGINT};
 
-// The process groups of the children running now, for the signal handler,
-// which can only read memory that needs no lock.
-std::array<std::atomic<pid_t>, 1024> liveGroups{};
+// Never destroyed: the handler may run until the process has ended.
+posix::LiveGroups* const liveGroups = new posix::LiveGroups();
 
 void endLiveGroupsAndStop(int signal) {
-    for (std::atomic<pid_t>& group : liveGroups) {
-        const pid_t id = group.load();
-        if (id > 0)
-            kill(-id, SIGKILL);
-    }
+    liveGroups->forEach([](pid_t group) { kill(-group, SIGKILL); });
     // Then stop as the signal would have stopped this process.
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -65,31 +63,24 @@ void endChildrenWhenStopped() {
     });
 }
 
-// A child's group in `liveGroups` while this object lives.
+// A slot in `liveGroups`, taken before a child is started, that holds its
+// group from when it has started until it is ended.
 class LiveGroup {
 public:
-    explicit LiveGroup(pid_t group) {
-        for (std::atomic<pid_t>& entry : liveGroups) {
-            pid_t free = 0;
-            if (entry.compare_exchange_strong(free, group)) {
-                entry_ = &entry;
-                return;
-            }
-        }
-    }
-    ~LiveGroup() {
-        if (entry_ != nullptr)
-            entry_->store(0);
-    }
+    LiveGroup() : slot_(liveGroups->take()) {}
+    ~LiveGroup() { leave(); }
     LiveGroup(const LiveGroup&) = delete;
     LiveGroup& operator=(const LiveGroup&) = delete;
 
+    void enter(pid_t group) { slot_.store(group); }
+    void leave() { slot_.store(0); }
+
 private:
-    std::atomic<pid_t>* entry_ = nullptr;
+    std::atomic<pid_t>& slot_;
 };
 
-// The stop signals held back while a child is started and entered in
-// `liveGroups`, so that none comes between the two.
+// The stop signals held back while a child is started and its group
+// entered in `liveGroups`, so that none comes between the two.
 class StopSignalsHeld {
 public:
     StopSignalsHeld() {
@@ -243,6 +234,43 @@ int reap(pid_t pid) {
     return status;
 }
 
+// The first of the results of posix_spawn's set-up calls that is an error
+// number, or 0.
+int firstFailure(std::initializer_list<int> results) {
+    for (const int result : results) {
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+// A group of its own, which everything it starts joins; the signal mask
+// this process had before the stop signals were held.
+class ChildAttributes {
+public:
+    explicit ChildAttributes(const sigset_t& signalMask) : failure_(posix_spawnattr_init(&attributes_)) {
+        initialized_ = failure_ == 0;
+        if (initialized_)
+            failure_ = firstFailure(
+                {posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK),
+                 posix_spawnattr_setpgroup(&attributes_, 0), posix_spawnattr_setsigmask(&attributes_, &signalMask)});
+    }
+    ~ChildAttributes() {
+        if (initialized_)
+            posix_spawnattr_destroy(&attributes_);
+    }
+    ChildAttributes(const ChildAttributes&) = delete;
+    ChildAttributes& operator=(const ChildAttributes&) = delete;
+
+    int failure() const { return failure_; }
+    const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_{};
+    int failure_ = 0;
+    bool initialized_ = false;
+};
+
 pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, const Pipe& output,
             const Pipe& error, const sigset_t& signalMask, int& failure) {
     std::vector<std::string> strings{program};
@@ -253,26 +281,61 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output.writeEnd(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, error.writeEnd(), STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // A group of its own, which everything it starts joins; the signal
-    // mask this process had before the stop signals were held.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &signalMask);
+    const posix::ChildFileActions actions(output.writeEnd(), error.writeEnd());
+    const ChildAttributes attributes(signalMask);
+    failure = actions.failure() != 0 ? actions.failure() : attributes.failure();
+    if (failure != 0)
+        return -1;
     pid_t pid = -1;
-    failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    failure = posix_spawn(&pid, program.c_str(), actions.actions(), attributes.attributes(), argv.data(), environ);
     return failure == 0 ? pid : -1;
 }
 
 }  // namespace
+
+namespace posix {
+
+std::atomic<pid_t>& LiveGroups::take() {
+    for (Block* block = &first_;;) {
+        for (std::atomic<pid_t>& slot : block->slots) {
+            pid_t free = 0;
+            if (slot.compare_exchange_strong(free, kStarting))
+                return slot;
+        }
+        Block* next = block->next.load();
+        if (next == nullptr) {
+            auto added = std::make_unique<Block>();
+            // Another thread may have added one meanwhile: then `next` is that one.
+            if (block->next.compare_exchange_strong(next, added.get()))
+                next = added.release();
+        }
+        block = next;
+    }
+}
+
+LiveGroups::~LiveGroups() {
+    Block* block = first_.next.load();
+    while (block != nullptr) {
+        Block* const next = block->next.load();
+        delete block;
+        block = next;
+    }
+}
+
+ChildFileActions::ChildFileActions(int output, int error) : failure_(posix_spawn_file_actions_init(&actions_)) {
+    initialized_ = failure_ == 0;
+    if (initialized_)
+        failure_ = firstFailure({posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO),
+                                 posix_spawn_file_actions_adddup2(&actions_, error, STDERR_FILENO),
+                                 posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0)});
+}
+
+ChildFileActions::~ChildFileActions() {
+    if (initialized_)
+        posix_spawn_file_actions_destroy(&actions_);
+}
+
+}  // namespace posix
 
 ChildExit runChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                           std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs) {
@@ -282,14 +345,14 @@ ChildExit runChildProcess(const std::string& program, const std::vector<std::str
     Pipe error;
     if (!output.isOpen() || !error.isOpen())
         return notStarted(errno);
-    std::optional<LiveGroup> group;
+    LiveGroup group;
     pid_t pid = -1;
     int failure = 0;
     {
         const StopSignalsHeld held;
         pid = spawn(program, arguments, output, error, held.before(), failure);
         if (pid > 0)
-            group.emplace(pid);
+            group.enter(pid);
     }
     output.closeEnd(1);
     error.closeEnd(1);
@@ -298,9 +361,11 @@ ChildExit runChildProcess(const std::string& program, const std::vector<std::str
     std::array<Stream, 2> streams{Stream{output.readEnd(), outputs.output}, Stream{error.readEnd(), outputs.error}};
     const bool ended = passOutputUntilTheEnd(pid, streams, deadline);
     // The child, when it still runs, and whatever it started.
+    // Its group leaves the table before its id can be taken again, which
+    // reaping allows.
     kill(-pid, SIGKILL);
+    group.leave();
     const int status = reap(pid);
-    group.reset();
     // What is left in the pipes; a process that left the group may still
     // hold them open, so nothing more is waited for.
     for (Stream& stream : streams) {

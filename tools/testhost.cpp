@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -17,16 +18,18 @@
 #include "platform/FileError.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
+#include "tools/host/ChildCodec.h"
 #include "tools/host/ChildRun.h"
+#include "tools/host/ExitStatus.h"
 #include "tools/host/JunitReport.h"
 #include "tools/host/ParallelRuns.h"
 #include "tools/host/TestReport.h"
 
 namespace {
 
-constexpr int kAllPassed = 0;
-constexpr int kSomeFailed = 1;
-constexpr int kCannotLoad = 2;
+using host::exitstatus::kAllPassed;
+using host::exitstatus::kCannotRun;
+using host::exitstatus::kSomeFailed;
 
 const commandline::HelpPage kHelp = {
     {"[--factory NAME] [--repeat N] [--workdir DIR] [--timeout SECONDS] [-j N] [--junit FILE] LIBRARY..."},
@@ -40,7 +43,8 @@ const commandline::HelpPage kHelp = {
     "\n"
     "A library passes when every run() returned true, its process finished and none of its result blocks failed.",
     "Exit status: 0 when everything passed, 1 when anything failed, crashed or timed out, 2 when a library or its "
-    "factory cannot be loaded, the JUnit file or standard output cannot be written or the arguments are wrong."};
+    "factory cannot be loaded, a library's process cannot be started, the JUnit file or standard output cannot be "
+    "written or the arguments are wrong."};
 
 // The longest time a library may be given: far beyond any run, and well
 // within what the clocks count.
@@ -53,9 +57,6 @@ struct Options {
     std::optional<double> timeoutSeconds;
     long jobs = 1;
     std::optional<std::string> junitFile;
-    // Set in the child process that runs one library.
-    bool runHere = false;
-    std::string verdictFile;
 };
 
 // The parsed command line, or the exit status when there is nothing to run.
@@ -95,14 +96,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                        "valid UTF-8 or not allowed in XML become U+FFFD")
             ->type_name("FILE");
     commandline::addHelpAndVersionFlags(app, info);
-    app.add_flag(host::kRunHereOption, options.runHere)->group("");
-    app.add_option(host::kVerdictFileOption, options.verdictFile)->group("");
     app.add_option("LIBRARY", options.libraries, "the test plug-ins to run, in the order given");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         std::cerr << commandline::argumentErrorLine("testhost", commandline::sentenceOf(error)) << "\n";
-        return kCannotLoad;
+        return kCannotRun;
     }
     if (info.help) {
         std::cout << commandline::helpText(app, kHelp);
@@ -114,7 +113,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     }
     if (options.libraries.empty()) {
         std::cerr << commandline::argumentErrorLine("testhost", "no LIBRARY given") << "\n";
-        return kCannotLoad;
+        return kCannotRun;
     }
     if (*factoryOption)
         options.request.factory = factory;
@@ -128,9 +127,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
 }
 
 // The child's part: one library, run here, its verdict left for the parent.
-int runHere(Options options) {
-    options.request.library = options.libraries.front();
-    return host::runHereAndLeaveVerdict(options.request, options.verdictFile);
+int runHere(const std::vector<std::string>& arguments) {
+    const std::optional<host::ChildRequest> request = host::readChildArguments(arguments);
+    if (!request) {
+        std::cerr << commandline::argumentErrorLine("testhost", std::string(host::kRunHereOption) +
+                                                                    " takes only what testhost gives its own child")
+                  << "\n";
+        return kCannotRun;
+    }
+    return host::runHereAndLeaveVerdict(*request);
 }
 
 // `text` with each line feed as the console writes it, for the streams
@@ -142,11 +147,13 @@ std::string consoleLines(const std::string& text) {
     return lines;
 }
 
-// A run that ended in a way its own output does not show is named on
-// standard error; a load failure the child has named already.
+// A run that ended in a way its own output does not show, or that could
+// not be started, is named on standard error; a load failure the child has
+// named already.
 std::string problemLine(const host::LibraryOutcome& outcome) {
-    using Kind = host::LibraryOutcome::Kind;
-    if (outcome.kind == Kind::Passed || outcome.kind == Kind::Failed || outcome.kind == Kind::CannotLoad)
+    using host::Outcome;
+    if (outcome.outcome == Outcome::Passed || outcome.outcome == Outcome::Failed ||
+        outcome.outcome == Outcome::CannotLoad)
         return "";
     return consoleLines("testhost: " + outcome.library + " " + outcome.message + "\n");
 }
@@ -177,7 +184,7 @@ int runAll(const Options& options) {
         junit.open(*options.junitFile, std::ios::binary);
         if (!junit) {
             std::cerr << cannotWrite(*options.junitFile);
-            return kCannotLoad;
+            return kCannotRun;
         }
     }
     std::vector<host::RunRequest> requests;
@@ -188,9 +195,9 @@ int runAll(const Options& options) {
     const std::vector<host::LibraryOutcome> outcomes = host::runLibraries(
         requests, options.timeoutSeconds, static_cast<std::size_t>(options.jobs), std::cout, std::cerr, problemLine);
     std::vector<host::TestSuite> suites;
-    bool anyCannotLoad = false;
+    int status = kAllPassed;
     for (const host::LibraryOutcome& outcome : outcomes) {
-        anyCannotLoad = anyCannotLoad || outcome.kind == host::LibraryOutcome::Kind::CannotLoad;
+        status = std::max(status, host::exitStatusOf(outcome.outcome));
         suites.push_back(host::suiteOf(outcome, platform::consoleLineEnd()));
     }
     const host::Summary summary = host::summarize(suites);
@@ -205,14 +212,13 @@ int runAll(const Options& options) {
         outputFailure = commandline::standardOutputFailure("testhost");
     }
     if (options.junitFile && !writeJunit(junit, *options.junitFile, suites))
-        return kCannotLoad;
+        return kCannotRun;
     if (!outputFailure.empty()) {
         std::cerr << outputFailure << platform::consoleLineEnd();
-        return kCannotLoad;
+        return kCannotRun;
     }
-    if (anyCannotLoad)
-        return kCannotLoad;
-    return summary.failed > 0 ? kSomeFailed : kAllPassed;
+    // A failed result block fails a run that returned true.
+    return std::max(status, summary.failed > 0 ? kSomeFailed : kAllPassed);
 }
 
 // A help that did not get out is a failure.
@@ -221,20 +227,23 @@ int checkedOutput(int status) {
     if (failure.empty())
         return status;
     std::cerr << failure << platform::consoleLineEnd();
-    return kCannotLoad;
+    return kCannotRun;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        if (!arguments.empty() && arguments.front() == host::kRunHereOption)
+            return runHere(arguments);
         Options options;
         if (const std::optional<int> status = parseOptions(argc, argv, options))
             return checkedOutput(*status);
-        return options.runHere ? runHere(options) : runAll(options);
+        return runAll(options);
     } catch (const std::exception& error) {
         // Out of memory or a file system failure of testhost's own.
         std::cerr << "testhost: " << error.what() << "\n";
-        return kCannotLoad;
+        return kCannotRun;
     }
 }

@@ -9,18 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/ResultBlock.h"
 #include "tests/suite/LiveAllocations.h"
 #include "tests/support/HeapCounter.h"
 #include "tests/support/LoadedSuite.h"
-#include "tests/support/ResultBlock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-using testsupport::resultBlock;
 
 struct RunResult {
     bool passed;
@@ -63,15 +61,15 @@ TEST_F(DriverTest, LogsEveryCaseAndPassesOnlyWhenAllDo) {
     const RunCase cases[] = {
         {"missing file", std::nullopt, false, ""},
         {"terminator only", "@\n", false, ""},
-        {"tokens joined without separator", "a b\nab\n@\n", true, resultBlock(true, "a b", "ab", "ab")},
-        {"space is not kept", "a b\na b\n@\n", false, resultBlock(false, "a b", "ab", "a b")},
+        {"tokens joined without separator", "a b\nab\n@\n", true, resultblock::text(true, "a b", "ab", "ab")},
+        {"space is not kept", "a b\na b\n@\n", false, resultblock::text(false, "a b", "ab", "a b")},
         {"failing then passing", "x  y\nx y\na(b) /* c */\na(b)\n@\n", false,
-         resultBlock(false, "x  y", "xy", "x y") + resultBlock(true, "a(b) /* c */", "a(b)", "a(b)")},
-        {"empty input and output", "\n\n@\n", true, resultBlock(true, "", "", "")},
-        {"empty input, other output", "\nx\n@\n", false, resultBlock(false, "", "", "x")},
+         resultblock::text(false, "x  y", "xy", "x y") + resultblock::text(true, "a(b) /* c */", "a(b)", "a(b)")},
+        {"empty input and output", "\n\n@\n", true, resultblock::text(true, "", "", "")},
+        {"empty input, other output", "\nx\n@\n", false, resultblock::text(false, "", "", "x")},
         {"input without anticipated output", "ab\nab\ncd\n@\n", false,
-         resultBlock(true, "ab", "ab", "ab") + resultBlock(false, "cd", "cd", "")},
-        {"lone input that matches nothing", "  \n", false, resultBlock(false, "  ", "", "")},
+         resultblock::text(true, "ab", "ab", "ab") + resultblock::text(false, "cd", "cd", "")},
+        {"lone input that matches nothing", "  \n", false, resultblock::text(false, "  ", "", "")},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir.path() / "TestInputs.txt");
@@ -94,7 +92,7 @@ TEST_F(DriverTest, EveryRunReadsAndLogsTheCasesAgain) {
     writeInputs("f(x);\nf(x);\n@\n");
     const auto test = suite.createTest();
     ASSERT_NE(test, nullptr);
-    const std::string once = resultBlock(true, "f(x);", "f(x);", "f(x);");
+    const std::string once = resultblock::text(true, "f(x);", "f(x);", "f(x);");
     for (int i = 0; i < 2; ++i) {
         const RunResult result = run(*test);
         EXPECT_TRUE(result.passed) << "run " << i;
@@ -108,8 +106,10 @@ TEST_F(DriverTest, ShippedSamplePassesEveryCase) {
     writeInputs(testsupport::readFile(HARNESS_SAMPLE_INPUTS));
     const RunResult result = runOnce();
     EXPECT_TRUE(result.passed) << result.printed;
-    EXPECT_EQ(result.printed.find("Passed/Failed:      0"), std::string::npos) << result.printed;
-    EXPECT_NE(result.printed.find("Passed/Failed:      1"), std::string::npos);
+    const auto blocks = resultblock::parse(result.printed, "\n");
+    ASSERT_FALSE(blocks.empty()) << result.printed;
+    EXPECT_TRUE(std::all_of(blocks.begin(), blocks.end(), [](const resultblock::Block& b) { return b.passed; }))
+        << result.printed;
 }
 
 TEST_F(DriverTest, DeletingTheDriverReleasesItsLoggerAndGeneratorSilently) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <ios>
+#include <iostream>
 #include <string>
 
 #include "tests/support/LoadedSuite.h"
@@ -52,6 +55,29 @@ TEST(LoggerTest, TwoEmptyLinesSeparateAndEndTheBlocks) {
     EXPECT_EQ(GetCapturedStdout(),
               "Passed/Failed:      0\nTest Input:         1\nGenerated Output:   2\nAnticipated Output: 3\n\n\n"
               "Passed/Failed:      1\nTest Input:         4\nGenerated Output:   5\nAnticipated Output: 6\n\n\n");
+}
+
+// The logger shares std::cout with the rest of the process, which may have
+// set it as it likes: the block is the same, and the settings stay.
+TEST(LoggerTest, PrintsTheDigitWhateverTheStreamsSettingsAndKeepsThem) {
+    testsupport::LoadedSuite suite;
+    const auto logger = suite.createLog();
+    ASSERT_NE(logger, nullptr);
+    const std::ios::fmtflags before = std::cout.flags();
+    const char fill = std::cout.fill();
+    std::cout << std::boolalpha << std::showpos << std::setfill('*') << std::setw(30);
+    const std::ios::fmtflags set = std::cout.flags();
+    CaptureStdout();
+    logger->log(true, "a", "b", "c");
+    const std::string printed = GetCapturedStdout();
+    EXPECT_EQ(std::cout.flags(), set);
+    EXPECT_EQ(std::cout.width(), 30);
+    EXPECT_EQ(std::cout.fill(), '*');
+    std::cout.flags(before);
+    std::cout.width(0);
+    std::cout.fill(fill);
+    EXPECT_EQ(printed,
+              "Passed/Failed:      1\nTest Input:         a\nGenerated Output:   b\nAnticipated Output: c\n\n\n");
 }
 
 }  // namespace

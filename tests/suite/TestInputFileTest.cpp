@@ -7,15 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "interfaces/ResultBlock.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
-#include "tests/support/ResultBlock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-using testsupport::resultBlock;
 
 constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
@@ -71,16 +69,17 @@ INSTANTIATE_TEST_SUITE_P(HardInputs, TestInputFileTest,
                              TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed, "0 passed, 1 failed\n"},
                              // " @" is data: here an input that has no anticipated output.
                              TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
-                                           resultBlock(true, "a b", "ab", "ab") + resultBlock(false, " @", "@", "") +
-                                               "1 passed, 1 failed\n"},
+                                           resultblock::text(true, "a b", "ab", "ab") +
+                                               resultblock::text(false, " @", "@", "") + "1 passed, 1 failed\n"},
                              // Without line feeds the whole file is one line: one input, nothing
                              // anticipated for it. The carriage returns separate its tokens.
-                             TestInputCase{"CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
-                                           resultBlock(false, "a b\rab\r@\r", "abab@", "") + "0 passed, 1 failed\n"},
+                             TestInputCase{
+                                 "CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
+                                 resultblock::text(false, "a b\rab\r@\r", "abab@", "") + "0 passed, 1 failed\n"},
                              // 0xFF and NUL are bytes like others, in the input and in the file.
                              TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
-                                           resultBlock(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
-                                                       std::string("x\xff\0y", 4)) +
+                                           resultblock::text(true, std::string("x\xff\0y", 4),
+                                                             std::string("x\xff\0y", 4), std::string("x\xff\0y", 4)) +
                                                "1 passed, 0 failed\n"}),
                          testsupport::caseName<TestInputCase>);
 

@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No phantom passed case for the run that returned true.
         VerdictCase{"failedBlockRunReturnedTrue", fixtures::kFailingBlock, "\n\n0 passed, 1 failed\n"},
         // The blocks passed, the run did not: one failed case for the run.
-        VerdictCase{"passedBlocksRunReturnedFalse", fixtures::kPassingBlocks, "\n\n2 passed, 1 failed\n"}),
+        VerdictCase{"passedBlocksRunReturnedFalse", fixtures::kPassingBlocks, "\n\n2 passed, 1 failed\n"},
+        // Blocks written to a stream that writes booleans as words are blocks all the same.
+        VerdictCase{"blocksOnAStreamOfWords", fixtures::kWordedBlocks, "\n\n1 passed, 1 failed\n"}),
     testsupport::caseName<VerdictCase>);
 
 TEST(TesthostChildTest, AnExceptionMessageOfTwoLinesIsReportedWhole) {
@@ -243,6 +245,24 @@ TEST(TesthostChildTest, ALibraryWithoutEitherFactoryIsNamedWithBoth) {
                               "(_ZN5ITest10createTestEv): "),
               std::string::npos)
         << result.err;
+}
+
+// Four open files at most, and only the standard streams open: the pipes
+// to the child are beyond that. The limit is set in a shell of its own,
+// after the outer one has opened the files that capture the output, and
+// the files it inherited (from ctest, say) are closed first.
+TEST(TesthostChildTest, AChildThatCannotBeStartedIsNamedWithTheSystemsReason) {
+    const std::string closeInherited =
+        "for fd in /proc/$$/fd/*; do fd=${fd##*/}; if [ \"$fd\" -gt 2 ]; then eval \"exec $fd>&-\"; fi; done; ";
+    const std::string limited = closeInherited + "ulimit -n 4 && exec " + shellQuote(artifacts::kTesthost) + " " +
+                                shellQuote(fixtures::kPassing) + " " + shellQuote(fixtures::kFailing);
+    const auto result = testsupport::runProcess("bash -c " + shellQuote(limited));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "0 passed, 2 failed\n");
+    const std::string testhost = std::filesystem::canonical(artifacts::kTesthost).string();
+    EXPECT_EQ(result.err, "testhost: " + std::string(fixtures::kPassing) + " cannot start " + testhost +
+                              ": Too many open files\ntesthost: " + fixtures::kFailing + " cannot start " + testhost +
+                              ": Too many open files\n");
 }
 
 TEST(TesthostChildTest, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn) {

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,14 @@ std::string childText(const pugi::xml_node& node, const char* child) {
     return node.child(child).text().get();
 }
 
+// A time attribute: a decimal number of seconds, as CI servers read it.
+void expectSeconds(const pugi::xml_node& node) {
+    const std::string time = node.attribute("time").value();
+    EXPECT_TRUE(std::regex_match(time, std::regex("[0-9]+(\\.[0-9]{1,3})?"))) << node.name() << " time=" << time;
+}
+
 void expectCase(const pugi::xml_node& testcase, const ExpectedCase& expected, const std::string& suite) {
+    expectSeconds(testcase);
     EXPECT_EQ(std::string(testcase.attribute("name").value()), expected.name);
     EXPECT_EQ(std::string(testcase.attribute("classname").value()), suite);
     EXPECT_EQ(std::string(testcase.attribute("status").value()), "run");
@@ -58,6 +66,7 @@ void expectCase(const pugi::xml_node& testcase, const ExpectedCase& expected, co
 
 // The counts a <testsuite> or <testsuites> claims, checked against what it holds.
 void expectCounts(const pugi::xml_node& node, std::size_t tests, std::size_t failures, std::size_t errors) {
+    expectSeconds(node);
     EXPECT_EQ(node.attribute("tests").as_ullong(), tests) << node.attribute("name").value();
     EXPECT_EQ(node.attribute("failures").as_ullong(), failures) << node.attribute("name").value();
     EXPECT_EQ(node.attribute("errors").as_ullong(), errors) << node.attribute("name").value();
@@ -105,6 +114,8 @@ TEST(TesthostJunitTest, OneSuitePerLibraryOneCasePerBlockOrRun) {
     ASSERT_TRUE(parsed) << parsed.description();
     const pugi::xml_node root = document.child("testsuites");
     expectCounts(root, 9, 2, 4);
+    // The hanging fixture alone ran for its second.
+    EXPECT_GE(root.attribute("time").as_double(), 1.0);
     const std::string garbled = std::string("utf-8 \xC3\xA9, lone ") + kReplacement + kReplacement + ", cut " +
                                 kReplacement + kReplacement + ", overlong " + kReplacement + kReplacement + ", nul " +
                                 kReplacement + ", escape " + kReplacement + ", markup <a href=\"x\">&amp;</a> ]]>\n";

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "interfaces/ResultBlock.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/HelpLayout.h"
 #include "tests/support/Process.h"
@@ -45,7 +46,8 @@ TEST_F(TesthostTest, PassingRunExitsZero) {
     writeInputs("ab\nab\n@\n");
     const auto result = testhost({"--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      1\n")), 1u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "1\n")), 1u)
+        << result.out;
     EXPECT_EQ(result.err, "");
 }
 
@@ -74,7 +76,8 @@ TEST_F(TesthostTest, FailingCaseExitsOne) {
     writeInputs("x\ny\n@\n");
     const auto result = testhost({"--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      0\n")), 1u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "0\n")), 1u)
+        << result.out;
 }
 
 // In a directory of its own: no test input file was ever written there.
@@ -90,14 +93,16 @@ TEST_F(TesthostTest, RepeatRunsTheSameTestAgain) {
     writeInputs("ab\nab\n@\n");
     const auto result = testhost({"--repeat", "3", "--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      1\n")), 3u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "1\n")), 3u)
+        << result.out;
 }
 
 TEST_F(TesthostTest, RepeatWithAFailingCaseRunsEveryRepeatAndFails) {
     writeInputs("x\ny\n@\n");
     const auto result = testhost({"--repeat", "3", "--workdir", workdir(), artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput("Passed/Failed:      0\n")), 3u) << result.out;
+    EXPECT_EQ(countOf(result.out, testsupport::textModeOutput(std::string(resultblock::kPassedLabel) + "0\n")), 3u)
+        << result.out;
 }
 
 TEST(TesthostRootlineTest, FindsCreateTestAndReportsTheStubsFailure) {
@@ -139,6 +144,7 @@ TEST(TesthostErrorTest, BadArgumentsExitTwoWithOneLineNamingTheFault) {
         {{"--repeat", "0", "x.so"}, "--repeat takes a whole number of at least 1, not '0'"},
         {{"--repeat", "two", "x.so"}, "--repeat takes a whole number of at least 1, not 'two'"},
         {{"--bogus", "x.so"}, "unknown argument --bogus"},
+        {{"--run-here", "x.so"}, "--run-here takes only what testhost gives its own child"},
         {{"--junit"}, "--junit needs FILE"},
         {{"-j", "0", "x.so"}, "--jobs takes a whole number from 1 to 256, not '0'"},
         {{"--timeout", "0", "x.so"}, timeout + "'0'"},

@@ -13,15 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/ResultBlock.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
-#include "tests/support/ResultBlock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using testsupport::resultBlock;
 using testsupport::runProgram;
 using testsupport::textModeOutput;
 namespace artifacts = testsupport::artifacts;
@@ -46,7 +45,8 @@ void PrintTo(const InputFileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const std::string kMixedBlocks = resultBlock(true, "a(b)", "a(b)", "a(b)") + resultBlock(false, "x", "x", "y");
+const std::string kMixedBlocks =
+    resultblock::text(true, "a(b)", "a(b)", "a(b)") + resultblock::text(false, "x", "x", "y");
 
 class ParentInputFileTest : public ::testing::TestWithParam<InputFileCase> {};
 
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1,
                                     kMixedBlocks + "1 passed, 1 failed\n"},
                       InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
-                                    resultBlock(true, "a(b)", "a(b)", "a(b)") + "1 passed, 0 failed\n"},
+                                    resultblock::text(true, "a(b)", "a(b)", "a(b)") + "1 passed, 0 failed\n"},
                       InputFileCase{"noFile", nullptr, 1, "0 passed, 1 failed\n"}),
     testsupport::caseName<InputFileCase>);
 
@@ -109,7 +109,7 @@ TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
     ASSERT_EQ(lines.size() % 2, 0u) << "the sample's last input has no anticipated output";
     std::string blocks;
     for (std::size_t i = 0; i < lines.size(); i += 2)
-        blocks += resultBlock(true, lines[i], lines[i + 1], lines[i + 1]);
+        blocks += resultblock::text(true, lines[i], lines[i + 1], lines[i + 1]);
     blocks += std::to_string(lines.size() / 2) + " passed, 0 failed\n";
 
     const testsupport::ScopedWorkingDirectory belowRoot(root / "tests");

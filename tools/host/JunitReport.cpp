@@ -1,9 +1,9 @@
 #include "tools/host/JunitReport.h"
 
 #include <cstdint>
-#include <sstream>
 
 #include "common/Utf8.h"
+#include "tools/host/Seconds.h"
 
 namespace host {
 
@@ -85,13 +85,6 @@ Counts countsOf(const TestSuite& suite) {
         counts.errors += testCase.result == TestCase::Result::Error ? 1 : 0;
     }
     return counts;
-}
-
-std::string secondsText(double seconds) {
-    std::ostringstream text;
-    text.precision(3);
-    text << std::fixed << seconds;
-    return text.str();
 }
 
 XmlElement element(const std::string& name, std::vector<std::pair<std::string, std::string>> attributes) {

@@ -9,60 +9,7 @@ namespace host {
 
 namespace {
 
-// Reads the output line by line from the front.
-class LineCursor {
-public:
-    LineCursor(std::string_view text, std::string_view lineEnd) : rest_(text), lineEnd_(lineEnd) {}
-
-    bool atEnd() const { return rest_.empty(); }
-
-    // The value of the next line when it begins with `label`.
-    std::optional<std::string> labelled(std::string_view label) {
-        const std::optional<std::string_view> line = next();
-        if (!line || line->substr(0, label.size()) != label)
-            return std::nullopt;
-        return std::string(line->substr(label.size()));
-    }
-
-    bool empty() {
-        const std::optional<std::string_view> line = next();
-        return line && line->empty();
-    }
-
-private:
-    std::optional<std::string_view> next() {
-        const std::size_t end = rest_.find(lineEnd_);
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view line = rest_.substr(0, end);
-        rest_.remove_prefix(end + lineEnd_.size());
-        return line;
-    }
-
-    std::string_view rest_;
-    std::string_view lineEnd_;
-};
-
-std::optional<ResultBlock> parseBlock(LineCursor& lines) {
-    const std::optional<std::string> verdict = lines.labelled(resultblock::kPassedLabel);
-    if (!verdict || (*verdict != "0" && *verdict != "1"))
-        return std::nullopt;
-    ResultBlock block;
-    block.passed = *verdict == "1";
-    std::optional<std::string> input = lines.labelled(resultblock::kInputLabel);
-    std::optional<std::string> generated = input ? lines.labelled(resultblock::kGeneratedLabel) : std::nullopt;
-    std::optional<std::string> anticipated = generated ? lines.labelled(resultblock::kAnticipatedLabel) : std::nullopt;
-    if (!anticipated || !lines.empty() || !lines.empty())
-        return std::nullopt;
-    block.input = std::move(*input);
-    block.generatedOutput = std::move(*generated);
-    block.anticipatedOutput = std::move(*anticipated);
-    return block;
-}
-
-using Kind = LibraryOutcome::Kind;
-
-TestCase caseOf(const ResultBlock& block) {
+TestCase caseOf(const resultblock::Block& block) {
     TestCase testCase;
     testCase.name = block.input;
     if (!block.passed) {
@@ -74,15 +21,16 @@ TestCase caseOf(const ResultBlock& block) {
     return testCase;
 }
 
-TestCase::Result resultOf(Kind kind) {
-    switch (kind) {
-    case Kind::Passed: return TestCase::Result::Passed;
-    case Kind::Failed: return TestCase::Result::Failed;
-    case Kind::CannotLoad:
-    case Kind::Threw:
-    case Kind::Crashed:
-    case Kind::TimedOut:
-    case Kind::EndedEarly: return TestCase::Result::Error;
+TestCase::Result resultOf(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Passed: return TestCase::Result::Passed;
+    case Outcome::Failed: return TestCase::Result::Failed;
+    case Outcome::CannotLoad:
+    case Outcome::CannotStart:
+    case Outcome::Threw:
+    case Outcome::Crashed:
+    case Outcome::TimedOut:
+    case Outcome::EndedEarly: return TestCase::Result::Error;
     }
     return TestCase::Result::Error;
 }
@@ -91,15 +39,16 @@ TestCase::Result resultOf(Kind kind) {
 // did not pass and no failed block shows that already: a run that returned
 // false after blocks that all passed, or one that crashed, threw, timed out
 // or ended early. A run that passed adds nothing, whatever its blocks say.
-bool blocksTellTheVerdict(const std::vector<ResultBlock>& blocks, Kind kind) {
-    const bool allPassed = std::all_of(blocks.begin(), blocks.end(), [](const ResultBlock& b) { return b.passed; });
-    return kind == Kind::Passed || (kind == Kind::Failed && !allPassed);
+bool blocksTellTheVerdict(const std::vector<resultblock::Block>& blocks, Outcome outcome) {
+    const bool allPassed =
+        std::all_of(blocks.begin(), blocks.end(), [](const resultblock::Block& b) { return b.passed; });
+    return outcome == Outcome::Passed || (outcome == Outcome::Failed && !allPassed);
 }
 
 TestCase runCase(const LibraryOutcome& outcome, bool withOutput) {
     TestCase testCase;
     testCase.name = std::filesystem::path(outcome.library).filename().string();
-    testCase.result = resultOf(outcome.kind);
+    testCase.result = resultOf(outcome.outcome);
     if (testCase.result != TestCase::Result::Passed)
         testCase.message = outcome.message;
     if (withOutput)
@@ -110,32 +59,16 @@ TestCase runCase(const LibraryOutcome& outcome, bool withOutput) {
 
 }  // namespace
 
-std::optional<std::vector<ResultBlock>> parseResultBlocks(std::string_view output, std::string_view lineEnd) {
-    LineCursor lines(output, lineEnd);
-    std::vector<ResultBlock> blocks;
-    while (!lines.atEnd()) {
-        std::optional<ResultBlock> block = parseBlock(lines);
-        if (!block)
-            return std::nullopt;
-        blocks.push_back(std::move(*block));
-    }
-    if (blocks.empty())
-        return std::nullopt;
-    return blocks;
-}
-
 TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd) {
     TestSuite suite;
     suite.name = outcome.library;
     suite.seconds = outcome.seconds;
     suite.errorOutput = outcome.errorOutput;
-    const auto blocks = parseResultBlocks(outcome.output, lineEnd);
-    if (blocks) {
-        for (const ResultBlock& block : *blocks)
-            suite.cases.push_back(caseOf(block));
-    }
-    if (!blocks || !blocksTellTheVerdict(*blocks, outcome.kind))
-        suite.cases.push_back(runCase(outcome, !blocks));
+    const std::vector<resultblock::Block> blocks = resultblock::parse(outcome.output, std::string(lineEnd));
+    for (const resultblock::Block& block : blocks)
+        suite.cases.push_back(caseOf(block));
+    if (blocks.empty() || !blocksTellTheVerdict(blocks, outcome.outcome))
+        suite.cases.push_back(runCase(outcome, blocks.empty()));
     return suite;
 }
 

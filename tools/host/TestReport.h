@@ -1,31 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/host/ChildRun.h"
 
-// The result blocks a library prints, and the cases and the summary made
-// of a library's run.
+// The cases and the summary made of a library's run.
 namespace host {
 
-// One case as the tokenizer test suite's logger prints it: four labelled
-// lines and two empty ones.
-struct ResultBlock {
-    bool passed = false;
-    std::string input;
-    std::string generatedOutput;
-    std::string anticipatedOutput;
-};
-
-// The blocks that `output` consists of, with its lines ended by `lineEnd`;
-// nothing when `output` holds anything else or no block at all.
-std::optional<std::vector<ResultBlock>> parseResultBlocks(std::string_view output, std::string_view lineEnd);
-
-// One reported case: a result block of the tokenizer suite, or a whole run
+// One reported case: a result block (interfaces/ResultBlock.h), or a whole run
 // when its output is anything else.
 struct TestCase {
     enum class Result { Passed, Failed, Error };

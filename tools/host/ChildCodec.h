@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/host/Outcome.h"
+
+// What the parent asks of the child process that runs one library, and what
+// the child answers: the request goes as the child's command line, the
+// answer as a verdict file. Each is written and read here, side by side.
+namespace host {
+
+// What to run of one library, as the command line asked for it.
+struct RunRequest {
+    // The library as the user named it, relative to where testhost started.
+    std::string library;
+    // The only factory to try (ITest::<factory>); by default create, then createTest.
+    std::optional<std::string> factory;
+    long repeat = 1;
+    std::optional<std::string> workdir;
+};
+
+// The request to a child: the run, and the file to leave the verdict in.
+struct ChildRequest {
+    RunRequest run;
+    std::string verdictFile;
+};
+
+// The first argument of a child's command line, by which testhost knows
+// that it is to run one library itself.
+inline constexpr const char* kRunHereOption = "--run-here";
+
+// The arguments, after the program's name, that start a child for `request`.
+std::vector<std::string> childArguments(const ChildRequest& request);
+
+// The request that `arguments` (after the program's name) make, or nothing
+// when they are not ones that childArguments writes.
+std::optional<ChildRequest> readChildArguments(const std::vector<std::string>& arguments);
+
+// What the child says about the library once the test is deleted. A child
+// that ends without leaving one did not finish.
+struct Verdict {
+    // Passed, Failed, CannotLoad or Threw: the outcomes a child can tell.
+    Outcome outcome = Outcome::Failed;
+    // Why it failed, cannot load or what it threw.
+    std::string message;
+};
+
+// Writes `verdict` to `path`; false when it cannot be written, or is of an
+// outcome that a child does not tell.
+bool writeVerdict(const std::filesystem::path& path, const Verdict& verdict);
+
+// The verdict in `path`, or nothing when there is none (or not a whole one).
+std::optional<Verdict> readVerdict(const std::filesystem::path& path);
+
+}  // namespace host
