@@ -56,11 +56,6 @@ void reportCrashesThroughExitStatus();
 // time buffers it when it is a pipe). Call before anything is written.
 void passStandardOutputOnAsItComes();
 
-// From now on standard output and standard error pass bytes unchanged (no
-// line-end translation), so a child's output can be handed on as it came;
-// a line of this process's own then ends with consoleLineEnd().
-void makeStandardStreamsBinary();
-
 // What "\n" becomes on a text-mode standard output: "\r\n" on Windows.
 const char* consoleLineEnd();
 

@@ -393,10 +393,6 @@ void passStandardOutputOnAsItComes() {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
-void makeStandardStreamsBinary() {
-    // POSIX streams never translate line ends.
-}
-
 const char* consoleLineEnd() {
     return "\n";
 }

@@ -8,4 +8,9 @@ namespace platform {
 // system. Elsewhere standard output never translates, so this does nothing.
 void useBinaryStandardOutput();
 
+// Standard output and standard error both pass bytes unchanged, so a
+// child's output can be handed on as it came; a line of this process's own
+// then ends with consoleLineEnd() (platform/ChildProcess.h).
+void useBinaryStandardStreams();
+
 }  // namespace platform

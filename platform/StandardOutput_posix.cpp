@@ -2,6 +2,9 @@
 
 namespace platform {
 
+// POSIX streams never translate line ends.
 void useBinaryStandardOutput() {}
+
+void useBinaryStandardStreams() {}
 
 }  // namespace platform

@@ -7,9 +7,22 @@
 
 namespace platform {
 
+namespace {
+
+void useBinary(std::FILE* stream) {
+    std::fflush(stream);
+    _setmode(_fileno(stream), _O_BINARY);
+}
+
+}  // namespace
+
 void useBinaryStandardOutput() {
-    std::fflush(stdout);
-    _setmode(_fileno(stdout), _O_BINARY);
+    useBinary(stdout);
+}
+
+void useBinaryStandardStreams() {
+    useBinary(stdout);
+    useBinary(stderr);
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/FileError.h"
+#include "platform/StandardOutput.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/host/ChildCodec.h"
@@ -177,7 +178,7 @@ bool writeJunit(std::ofstream& out, const std::string& path, const std::vector<h
 
 // The parent's part: every library in a child process of its own.
 int runAll(const Options& options) {
-    platform::makeStandardStreamsBinary();
+    platform::useBinaryStandardStreams();
     std::ofstream junit;
     if (options.junitFile) {
         errno = 0;
