@@ -76,7 +76,8 @@ struct SearchChain {
 // chain's include folders on; #include_next goes on after the folder the
 // including file lies in. Files of the tree are found in the tree's list
 // (names compared without regard to case when asked), files outside it on
-// the disk. Safe to use from several threads at once.
+// the disk; a name with ".." in it climbs through the folders on the disk,
+// as the system opens it. Safe to use from several threads at once.
 class IncludeResolver {
 public:
     IncludeResolver(const SourceTree& tree, bool ignoreCase);
@@ -104,6 +105,9 @@ private:
     std::optional<std::string> relativeToRoot(const std::filesystem::path& absolute) const;
     std::optional<Found> lookIn(const SearchFolder& folder, const std::string& written) const;
     std::optional<Found> lookAt(const std::filesystem::path& absolute) const;
+    bool climbsThroughFolders(const std::string& name) const;
+    std::optional<Found> lookThroughFolders(const std::filesystem::path& base, const std::string& written) const;
+    std::optional<std::filesystem::path> realFolder(const std::filesystem::path& folder) const;
     std::optional<std::size_t> treeFile(const std::string& relative) const;
     ResolvedInclude search(IncludeDirective directive, const std::optional<SearchFolder>& own, const SearchChain& chain,
                            std::size_t start) const;
@@ -117,6 +121,7 @@ private:
     std::unordered_map<std::string, std::size_t> files_;
     mutable std::mutex diskMutex_;
     mutable std::unordered_map<std::string, bool> diskFiles_;
+    mutable std::unordered_map<std::string, std::optional<std::filesystem::path>> realFolders_;
 };
 
 }  // namespace analyze

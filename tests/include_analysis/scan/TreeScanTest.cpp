@@ -92,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"MacroIsNeverGuessed", {"src"}, "X_H", "X_H (unresolved)"}),
     testsupport::caseName<SearchCase>);
 
+// Above the root is outside the tree, whether names compare as on Windows
+// (where ".." comes off the text) or not (where the folders climb).
+TEST_F(TreeFixture, DotDotAboveTheRootLeavesTheTree) {
+    const testsupport::TempDir outside;
+    options_.root = (outside.path() / "tree").string();
+    outside.write("tree/a.cpp", "#include \"../x.h\"\n#include \"../y.h\"\n");
+    outside.write("tree/x.h", "");
+    outside.write("tree/y.h", "");
+    outside.write("y.h", "");
+    const std::string outsideRoot = fs::canonical(outside.path()).generic_string();
+    for (const bool ignoreCase : {false, true}) {
+        options_.ignoreCase = ignoreCase;
+        EXPECT_EQ(includesOf(scan(), "a.cpp"),
+                  (std::vector<std::string>{"1 -> ../x.h (missing)", "2 -> " + outsideRoot + "/y.h (external)"}))
+            << "ignoring case: " << ignoreCase;
+    }
+}
+
 TEST_F(TreeFixture, IncludeNextGoesOnAfterTheFolderOfTheIncludingFile) {
     tree_.write("a.cpp", "#include <x.h>\n");
     tree_.write("first/x.h", "#include_next <x.h>\n");
@@ -204,6 +222,20 @@ TEST_F(PosixTreeTest, FollowsADirectorySymlinkOnceAndNeverLoops) {
     EXPECT_EQ(pathsOf(result), (std::vector<std::string>{"a.cpp", "real/x.h"}));
     EXPECT_EQ(includesOf(result, "a.cpp"),
               (std::vector<std::string>{"1 -> real/x.h (in tree)", "2 -> real/x.h (in tree)"}));
+}
+
+// As the system opens a name: ".." after a link goes up from where the link
+// leads, and a folder before ".." must be there.
+TEST_F(PosixTreeTest, DotDotClimbsThroughTheFoldersOnTheDisk) {
+    tree_.write("src/m.cpp", "#include \"inc/../common/c.h\"\n#include \"sub/../m.h\"\n#include \"common/../m.h\"\n");
+    tree_.write("src/m.h", "");
+    tree_.write("src/common/c.h", "");
+    tree_.write("vendor/pkg/include/p.h", "");
+    tree_.write("vendor/pkg/common/c.h", "");
+    fs::create_directory_symlink("../vendor/pkg/include", tree_.path() / "src" / "inc");
+    EXPECT_EQ(includesOf(scan(), "src/m.cpp"),
+              (std::vector<std::string>{"1 -> vendor/pkg/common/c.h (in tree)", "2 -> sub/../m.h (missing)",
+                                        "3 -> src/m.h (in tree)"}));
 }
 
 TEST_F(PosixTreeTest, AnUnreadableFileIsNamedWithTheReasonAndTheRestIsScanned) {
