@@ -38,7 +38,7 @@ public:
             chains_.push_back(resolver.chain(commandLine));
             return;
         }
-        const std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands);
+        const std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands, options.notice);
         SearchFolders all;
         std::map<std::string, SearchFolders> byFolder;
         std::map<std::size_t, std::size_t> chainOfSource;

@@ -52,7 +52,7 @@ protected:
     std::string at(const std::string& relative) const { return (tree_.path() / relative).string(); }
 
     testsupport::TempDir tree_;
-    analyze::TreeScanOptions options_{tree_.path().string(), {}, {}, {}, std::nullopt, false};
+    analyze::TreeScanOptions options_{tree_.path().string(), {}, {}, {}, std::nullopt, false, {}};
 };
 
 // Which of the folders src (the including file's), quote (-iquote), inc (-I)
@@ -148,6 +148,19 @@ TEST_F(TreeFixture, TakesSourceFilesAndWhatTheyIncludeWhateverItsEnding) {
     EXPECT_EQ(includesOf(result, "gen/table.def"), std::vector<std::string>{"1 -> sub/a.h (in tree)"});
 }
 
+// Files of other endings join the scan when an include reaches them; one
+// reached by many includes at once is scanned once.
+TEST_F(TreeFixture, AFileReachedManyTimesInOneWaveIsScannedOnce) {
+    tree_.write("a.cpp", "#include \"t.inc\"\n#include \"t.inc\"\n");
+    tree_.write("b.cpp", "#include \"t.inc\"\n");
+    tree_.write("c.h", "#include \"t.inc\"\n");
+    tree_.write("t.inc", "#include \"u.def\"\n#include \"c.h\"\n");
+    tree_.write("u.def", "#include \"c.h\"\n");
+    const analyze::TreeScan result = scan();
+    EXPECT_EQ(includesOf(result, "t.inc"), (std::vector<std::string>{"1 -> u.def (in tree)", "2 -> c.h (in tree)"}));
+    EXPECT_EQ(includesOf(result, "u.def"), std::vector<std::string>{"1 -> c.h (in tree)"});
+}
+
 TEST_F(TreeFixture, IgnoringCaseFindsNamesWrittenOnWindows) {
     tree_.write("Sub/Foo.h", "");
     tree_.write("a.cpp", "#include \"sub/foo.H\"\n#include \"SUB\\FOO.h\"\n");
@@ -194,7 +207,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
     const testsupport::TempDir tree;
     const std::string root = (tree.path() / "absent").string();
     try {
-        analyze::scanTree({root, {}, {}, {}, std::nullopt, false});
+        analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}});
         FAIL() << "no error";
     } catch (const analyze::BadInput& error) {
         EXPECT_NE(std::string(error.what()).find(root + ": "), std::string::npos) << error.what();
@@ -204,7 +217,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
 TEST(TreeScanRootTest, AFileForARootIsBadInput) {
     const testsupport::TempDir tree;
     const std::string root = tree.write("a.h", "").string();
-    EXPECT_THROW(analyze::scanTree({root, {}, {}, {}, std::nullopt, false}), analyze::BadInput);
+    EXPECT_THROW(analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}}), analyze::BadInput);
 }
 
 #ifndef _WIN32
