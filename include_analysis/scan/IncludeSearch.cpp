@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "common/Text.h"
 
@@ -13,13 +14,6 @@ namespace {
 
 // Links that lead to links are followed this far and no further.
 constexpr int kLongestAliasChain = 16;
-
-void appendNew(std::vector<fs::path>& to, const std::vector<fs::path>& from) {
-    for (const fs::path& folder : from) {
-        if (std::find(to.begin(), to.end(), folder) == to.end())
-            to.push_back(folder);
-    }
-}
 
 // Adds the parts of `path` to `joined`, a path in normal form, as a walk
 // would take them; false when a ".." climbs above its start.
@@ -79,12 +73,6 @@ bool isAbsolute(const std::string& name) {
 
 }  // namespace
 
-void SearchFolders::merge(const SearchFolders& other) {
-    appendNew(quote, other.quote);
-    appendNew(include, other.include);
-    appendNew(system, other.system);
-}
-
 IncludeResolver::IncludeResolver(const SourceTree& tree, bool ignoreCase)
     : tree_(tree), ignoreCase_(ignoreCase), rootText_(fold(pathText(tree.root))) {
     if (rootText_.empty() || rootText_.back() != '/')
@@ -102,11 +90,20 @@ std::string IncludeResolver::fold(std::string text) const {
     return text;
 }
 
+// Each folder once, as compilers search them: the first time it is named
+// among the quote folders, and among the include and system folders after
+// them, keeps its place.
 SearchChain IncludeResolver::chain(const SearchFolders& folders) const {
     SearchChain chain;
+    std::unordered_set<std::string> quote;
+    std::unordered_set<std::string> angled;
     for (const auto* list : {&folders.quote, &folders.include, &folders.system}) {
-        for (const fs::path& folder : *list)
-            chain.folders.push_back(folderAt(folder));
+        std::unordered_set<std::string>& named = list == &folders.quote ? quote : angled;
+        for (const fs::path& folder : *list) {
+            const fs::path normal = normalPath(folder);
+            if (named.insert(fold(pathText(normal))).second)
+                chain.folders.push_back(folderAt(normal));
+        }
         if (list == &folders.quote)
             chain.angledStart = chain.folders.size();
     }

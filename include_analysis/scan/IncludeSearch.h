@@ -50,10 +50,6 @@ struct SearchFolders {
     std::vector<std::filesystem::path> quote, include, system;
     // -include FILE: an include of the source file before its first line.
     std::vector<ForcedInclude> forced;
-
-    // Adds the folders of `other` that are not here yet (not its forced
-    // includes, which belong to one source file).
-    void merge(const SearchFolders& other);
 };
 
 // A folder to look in: in the tree (its path relative to the root) or not.
@@ -82,6 +78,7 @@ class IncludeResolver {
 public:
     IncludeResolver(const SourceTree& tree, bool ignoreCase);
 
+    // The chain of `folders`, each folder searched once.
     SearchChain chain(const SearchFolders& folders) const;
     // The folder a file of the tree lies in, which its quoted includes search
     // first: made once for all of a file's includes.

@@ -164,6 +164,14 @@ TEST_F(CompileDatabaseTest, AHeaderSearchesTheFoldersOfItsFoldersEntries) {
     EXPECT_EQ(targetsOf(result, "lonely/d.h"), std::vector<std::string>{"1 two/x.h"});
 }
 
+TEST_F(CompileDatabaseTest, AFolderAnEntryNamesManyTimesIsSearchedOnce) {
+    tree_.write("first/x.h", "#include_next <x.h>\n");
+    tree_.write("second/x.h", "");
+    tree_.write("compile_commands.json", R"([{"directory": ")" + at("src") + R"(", "file": "../first/x.h",
+        "arguments": ["g++", "-I../first", "-I", "../first", "-I../second", "-isystem", "../first"]}])");
+    EXPECT_EQ(targetsOf(scan(), "first/x.h"), std::vector<std::string>{"1 second/x.h"});
+}
+
 TEST_F(CompileDatabaseTest, ArgumentsWinOverACommand) {
     for (const char* folder : {"one", "two"})
         tree_.write(std::string(folder) + "/x.h", "");

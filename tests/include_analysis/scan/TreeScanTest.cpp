@@ -121,6 +121,19 @@ TEST_F(TreeFixture, IncludeNextGoesOnAfterTheFolderOfTheIncludingFile) {
     EXPECT_EQ(includesOf(result, "second/x.h"), std::vector<std::string>{"1 -> x.h (external)"});
 }
 
+// A folder named again is searched once, where it was first named: else
+// #include_next would find the file it is in once more.
+TEST_F(TreeFixture, AFolderNamedManyTimesIsSearchedOnce) {
+    tree_.write("a.cpp", "#include <x.h>\n");
+    tree_.write("first/x.h", "#include_next <x.h>\n");
+    tree_.write("second/x.h", "");
+    options_.includeDirs = {at("first"), at("first/"), at("second")};
+    options_.systemDirs = {at("first"), at("second")};
+    const analyze::TreeScan result = scan();
+    EXPECT_EQ(includesOf(result, "first/x.h"), std::vector<std::string>{"1 -> second/x.h (in tree)"});
+    EXPECT_EQ(includesOf(result, "second/x.h"), std::vector<std::string>{});
+}
+
 TEST_F(TreeFixture, FilesOutsideTheRootAreExternalWithTheirPath) {
     const testsupport::TempDir outside;
     outside.write("lib/y.h", "");
