@@ -200,6 +200,65 @@ void ScanOpenIncludes(benchmark::State& state) {
 
 BENCHMARK(ScanOpenIncludes)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
+// A tree whose one source file is compiled with N distinct -I folders
+// (inc/d0 ... inc/dN-1, the header it includes in the last), written to
+// its compile database.
+void writeFolderTree(const fs::path& root, int folders) {
+    fs::remove_all(root);
+    fs::create_directories(root / "src");
+    std::ofstream(root / "src" / "a.cpp") << "#include <x.h>\n#include \"a.h\"\n";
+    std::ofstream database(root / "compile_commands.json");
+    database << "[{\"directory\": \"" << root.generic_string()
+             << "\", \"file\": \"src/a.cpp\", \"arguments\": [\"g++\"";
+    for (int folder = 0; folder < folders; ++folder) {
+        fs::create_directories(root / "inc" / ("d" + std::to_string(folder)));
+        database << ", \"-Iinc/d" << folder << "\"";
+    }
+    database << ", \"-c\", \"src/a.cpp\"]}]\n";
+    std::ofstream(root / "inc" / ("d" + std::to_string(folders - 1)) / "x.h") << "";
+}
+
+// `analyze --tree ROOT --compile-commands ROOT --format json` with N
+// distinct -I folders in the one entry: the time should grow with N, not
+// its square. vsCommandLine is the ratio to the same folders given to
+// analyze as -I options.
+void AnalyzeTreeManySearchFolders(benchmark::State& state) {
+    const int folders = static_cast<int>(state.range(0));
+    const fs::path work = fs::temp_directory_path() / ("analyze_folders_bench_" + std::to_string(folders));
+    const fs::path root = work / "tree";
+    writeFolderTree(root, folders);
+    const std::string program = std::string("'") + HARNESS_ANALYZE + "' --tree '" + root.string() + "'";
+    const std::string output = " --format json >'" + (work / "analysis.json").string() + "' 2>/dev/null";
+    const std::string database = program + " --compile-commands '" + root.string() + "'" + output;
+    // In a file, which the shell splits: one string to it could not hold
+    // them all.
+    const fs::path options = work / "options";
+    {
+        std::ofstream out(options);
+        for (int folder = 0; folder < folders; ++folder)
+            out << " -I" << (root / "inc" / ("d" + std::to_string(folder))).string();
+    }
+    const std::string commandLine = program + " $(cat '" + options.string() + "')" + output;
+    const double commandLineSeconds = secondsOf(commandLine);
+    std::vector<double> databaseSeconds;
+    for (auto _ : state) {
+        const double seconds = secondsOf(database);
+        if (seconds < 0 || commandLineSeconds < 0)
+            state.SkipWithError("analyze failed");
+        databaseSeconds.push_back(seconds);
+    }
+    state.counters["folders"] = folders;
+    state.counters["vsCommandLine"] = median(databaseSeconds) / commandLineSeconds;
+    fs::remove_all(work);
+}
+
+BENCHMARK(AnalyzeTreeManySearchFolders)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -232,6 +232,7 @@ int runTree(Options options) {
     std::vector<analyze::Rule> rules;
     if (options.rules)
         rules = analyze::readRules(*options.rules);
+    options.scan.notice = [](const std::string& line) { std::cerr << "analyze: " << line << '\n'; };
     const analyze::TreeAnalysis analysis = analyze::analyzeTree(options.scan, options.granularity);
     reportUnreadable(analysis.unreadable, "");
     for (const analyze::UnreadableFile& file : analysis.notScanned)

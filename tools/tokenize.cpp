@@ -288,10 +288,10 @@ std::unique_ptr<Tokenizer> tokenizerFor(const Options& options) {
     if (!options.file.empty()) {
         try {
             return std::make_unique<Tokenizer>(options.file, true);
-        } catch (const std::exception& failure) {
-            // The tokenizer names the file; the system's reason is added here.
+        } catch (const std::exception&) {
+            // Said in the tools' own words, with the system's reason.
             const std::string reason = platform::whyCannotOpen(options.file);
-            throw std::runtime_error(reason.empty() ? failure.what() : std::string(failure.what()) + ": " + reason);
+            throw std::runtime_error("cannot open " + options.file + (reason.empty() ? "" : ": " + reason));
         }
     }
     return std::make_unique<Tokenizer>(options.text, false);

@@ -45,39 +45,75 @@ const std::string* stringMember(const Json& entry, const char* name) {
     return member != entry.end() && member->is_string() ? member->get_ptr<const std::string*>() : nullptr;
 }
 
-std::optional<std::vector<std::string>> argumentsOf(const Json& entry) {
-    const auto arguments = entry.find("arguments");
-    if (arguments != entry.end() && arguments->is_array()) {
-        std::vector<std::string> list;
-        for (const Json& argument : *arguments) {
-            if (!argument.is_string())
-                return std::nullopt;
-            list.push_back(argument.get<std::string>());
-        }
-        return list;
-    }
-    if (const std::string* command = stringMember(entry, "command"))
-        return splitCommand(*command);
-    return std::nullopt;
-}
+// Reads the entries of one database, naming each that is left out.
+class EntryReader {
+public:
+    EntryReader(std::string database, const fs::path& folder, const EntryNotice& notice)
+        : database_(std::move(database)), folder_(folder), notice_(notice) {}
 
-// The entry's compilation, or nothing when it lacks what one needs.
-std::optional<CompileEntry> entryOf(const Json& entry, const fs::path& databaseFolder) {
-    if (!entry.is_object())
+    // The entry's compilation, or nothing when it lacks what one needs.
+    std::optional<CompileEntry> read(const Json& entry, std::size_t index) const {
+        const std::string place = std::to_string(index + 1);
+        if (!entry.is_object())
+            return leaveOut(place, "not an object");
+        const std::string* directory = stringMember(entry, "directory");
+        const std::string* file = stringMember(entry, "file");
+        if (file == nullptr)
+            return leaveOut(place, "no \"file\"");
+        if (directory == nullptr)
+            return leaveOut("for " + *file, "no \"directory\"");
+        const fs::path workingFolder = (folder_ / textPath(*directory)).lexically_normal();
+        fs::path source = (workingFolder / textPath(*file)).lexically_normal();
+        const std::string label = "for " + pathText(source);
+        std::error_code error;
+        const fs::file_status status = fs::status(source, error);
+        if (error)
+            return leaveOut(label, error.message());
+        if (!fs::is_regular_file(status))
+            return leaveOut(label, "not a file");
+        std::optional<std::vector<std::string>> arguments = argumentsOf(entry, label);
+        if (!arguments)
+            return std::nullopt;
+        return CompileEntry{std::move(source), searchFoldersOf(*arguments, workingFolder)};
+    }
+
+private:
+    // "arguments" when the entry has them, else "command" split as a shell
+    // splits it.
+    std::optional<std::vector<std::string>> argumentsOf(const Json& entry, const std::string& label) const {
+        const auto arguments = entry.find("arguments");
+        if (arguments != entry.end() && arguments->is_array()) {
+            std::vector<std::string> list;
+            for (const Json& argument : *arguments) {
+                if (!argument.is_string())
+                    return leaveOut(label, "\"arguments\" holds what is no string");
+                list.push_back(argument.get<std::string>());
+            }
+            return list;
+        }
+        const std::string* command = stringMember(entry, "command");
+        if (command == nullptr)
+            return leaveOut(label, "no \"arguments\" or \"command\"");
+        std::optional<std::vector<std::string>> split = splitCommand(*command);
+        if (!split)
+            throw BadInput(database_ + ": entry " + label + ": \"command\" cannot be split: a quote is not closed");
+        return split;
+    }
+
+    std::nullopt_t leaveOut(const std::string& label, const std::string& why) const {
+        if (notice_)
+            notice_(database_ + ": entry " + label + " left out: " + why);
         return std::nullopt;
-    const std::string* directory = stringMember(entry, "directory");
-    const std::string* file = stringMember(entry, "file");
-    std::optional<std::vector<std::string>> arguments = argumentsOf(entry);
-    if (directory == nullptr || file == nullptr || !arguments)
-        return std::nullopt;
-    const fs::path workingFolder = (databaseFolder / textPath(*directory)).lexically_normal();
-    return CompileEntry{(workingFolder / textPath(*file)).lexically_normal(),
-                        searchFoldersOf(*arguments, workingFolder)};
-}
+    }
+
+    std::string database_;
+    fs::path folder_;
+    const EntryNotice& notice_;
+};
 
 }  // namespace
 
-std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder) {
+std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder, const EntryNotice& notice) {
     const fs::path file = databaseFile(fileOrFolder);
     const std::string name = pathText(file);
     Json database;
@@ -89,10 +125,10 @@ std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder) {
     if (!database.is_array())
         throw BadInput(name + ": not a compile database: the top level is not an array of entries");
     std::error_code error;
-    const fs::path databaseFolder = fs::absolute(file, error).parent_path();
+    const EntryReader reader(name, fs::absolute(file, error).parent_path(), notice);
     std::vector<CompileEntry> entries;
-    for (const Json& entry : database) {
-        if (std::optional<CompileEntry> compilation = entryOf(entry, databaseFolder))
+    for (std::size_t index = 0; index < database.size(); ++index) {
+        if (std::optional<CompileEntry> compilation = reader.read(database[index], index))
             entries.push_back(std::move(*compilation));
     }
     if (entries.empty())
@@ -130,7 +166,7 @@ SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const f
     return folders;
 }
 
-std::vector<std::string> splitCommand(std::string_view command) {
+std::optional<std::vector<std::string>> splitCommand(std::string_view command) {
     std::vector<std::string> arguments;
     std::string current;
     bool inArgument = false;
@@ -164,6 +200,8 @@ std::vector<std::string> splitCommand(std::string_view command) {
             inArgument = true;
         }
     }
+    if (quote != '\0')
+        return std::nullopt;
     if (inArgument)
         arguments.push_back(std::move(current));
     return arguments;

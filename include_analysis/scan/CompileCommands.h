@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +18,19 @@ struct CompileEntry {
     SearchFolders folders;
 };
 
+// Told one line (without the program's name) for each entry of a compile
+// database that is left out, and why.
+using EntryNotice = std::function<void(const std::string&)>;
+
 // The entries of a compile_commands.json, given as the file or the folder
-// that holds it. An entry needs "directory", "file" and "arguments" or
-// "command"; relative paths are taken from its "directory". Throws BadInput
-// naming the file (and the position, for a syntax error) when it cannot be
-// read, is not JSON or has no usable entry.
-std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder);
+// that holds it. An entry needs "directory", "file" (a file that is there)
+// and "arguments" or "command"; relative paths are taken from its
+// "directory", and a relative "directory" from the database's folder. Each
+// entry that lacks one of these is left out and named to `notice`. Throws
+// BadInput naming the file (and the position, for a syntax error) when it
+// cannot be read, is not JSON or has no usable entry, and naming the entry
+// when its "command" cannot be split.
+std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder, const EntryNotice& notice = {});
 
 // The search folders a compiler's arguments give: -I, -iquote, -isystem and
 // -include, each joined to its value or followed by it; relative paths are
@@ -29,7 +38,8 @@ std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder);
 SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const std::filesystem::path& directory);
 
 // A command line split into arguments as a POSIX shell splits it: blanks
-// separate, quotes and backslashes quote.
-std::vector<std::string> splitCommand(std::string_view command);
+// separate, quotes and backslashes quote. None when a quote is not closed,
+// where a shell would wait for more.
+std::optional<std::vector<std::string>> splitCommand(std::string_view command);
 
 }  // namespace analyze

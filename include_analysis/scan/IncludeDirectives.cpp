@@ -183,7 +183,14 @@ private:
     std::size_t afterQuoted(std::size_t pos, char quote) const;
     std::size_t afterRawString(std::size_t pos) const;
     std::size_t afterApostrophe(std::size_t pos);
-    std::size_t directive(std::size_t hash);
+    // The length of the '#' that starts a directive at `pos`: 1, 2 for its
+    // digraph "%:", 0 for none.
+    std::size_t hashLength(std::size_t pos) const {
+        if (pos < text_.size() && text_[pos] == '#')
+            return 1;
+        return text_.compare(pos, 2, "%:") == 0 ? 2 : 0;
+    }
+    std::size_t directive(std::size_t hash, std::size_t hashLength);
     std::size_t include(std::size_t hash, std::size_t operand, std::string_view keyword);
     void noteConditional(std::string_view name);
 
@@ -206,8 +213,8 @@ std::vector<IncludeDirective> DirectiveScanner::run() {
         if (lineStart) {
             lineStart = false;
             pos = skipBlanksAndBlockComments(pos);
-            if (pos < text_.size() && text_[pos] == '#') {
-                pos = directive(pos);
+            if (const std::size_t length = hashLength(pos); length != 0) {
+                pos = directive(pos, length);
                 continue;
             }
             if (pos >= text_.size())
@@ -308,8 +315,8 @@ std::size_t DirectiveScanner::afterApostrophe(std::size_t pos) {
     return pos + 1;
 }
 
-std::size_t DirectiveScanner::directive(std::size_t hash) {
-    const std::size_t namePos = skipBlanksAndBlockComments(hash + 1);
+std::size_t DirectiveScanner::directive(std::size_t hash, std::size_t hashLength) {
+    const std::size_t namePos = skipBlanksAndBlockComments(hash + hashLength);
     const std::string_view name = identifierAt(text_, namePos);
     const std::size_t after = namePos + name.size();
     inDirective_ = true;
@@ -360,6 +367,11 @@ std::size_t DirectiveScanner::include(std::size_t hash, std::size_t operand, std
 }  // namespace
 
 std::vector<IncludeDirective> scanIncludeDirectives(std::string_view text) {
+    // A UTF-8 byte-order mark is no character of the first line, to
+    // compilers as here.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     const JoinedLines joined(text);
     return DirectiveScanner(joined.text(), joined.breaks()).run();
 }

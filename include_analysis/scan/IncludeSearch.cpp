@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "common/Text.h"
 
@@ -13,13 +14,6 @@ namespace {
 
 // Links that lead to links are followed this far and no further.
 constexpr int kLongestAliasChain = 16;
-
-void appendNew(std::vector<fs::path>& to, const std::vector<fs::path>& from) {
-    for (const fs::path& folder : from) {
-        if (std::find(to.begin(), to.end(), folder) == to.end())
-            to.push_back(folder);
-    }
-}
 
 // Adds the parts of `path` to `joined`, a path in normal form, as a walk
 // would take them; false when a ".." climbs above its start.
@@ -53,6 +47,22 @@ std::optional<std::string> joinInTree(const std::string& folder, const std::stri
     return joined;
 }
 
+// Where the last part of `name` that is ".." starts, if one is.
+std::optional<std::size_t> lastClimb(std::string_view name) {
+    if (name.find("..") == std::string_view::npos)
+        return std::nullopt;
+    std::optional<std::size_t> climb;
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            climb = start;
+        start = end + 1;
+    }
+    return climb;
+}
+
 // Whether `name` is an absolute path. Only a name that starts with a
 // separator or a drive ("C:") can be one, which spares most names a path.
 bool isAbsolute(const std::string& name) {
@@ -62,12 +72,6 @@ bool isAbsolute(const std::string& name) {
 }
 
 }  // namespace
-
-void SearchFolders::merge(const SearchFolders& other) {
-    appendNew(quote, other.quote);
-    appendNew(include, other.include);
-    appendNew(system, other.system);
-}
 
 IncludeResolver::IncludeResolver(const SourceTree& tree, bool ignoreCase)
     : tree_(tree), ignoreCase_(ignoreCase), rootText_(fold(pathText(tree.root))) {
@@ -86,11 +90,20 @@ std::string IncludeResolver::fold(std::string text) const {
     return text;
 }
 
+// Each folder once, as compilers search them: the first time it is named
+// among the quote folders, and among the include and system folders after
+// them, keeps its place.
 SearchChain IncludeResolver::chain(const SearchFolders& folders) const {
     SearchChain chain;
+    std::unordered_set<std::string> quote;
+    std::unordered_set<std::string> angled;
     for (const auto* list : {&folders.quote, &folders.include, &folders.system}) {
-        for (const fs::path& folder : *list)
-            chain.folders.push_back(folderAt(folder));
+        std::unordered_set<std::string>& named = list == &folders.quote ? quote : angled;
+        for (const fs::path& folder : *list) {
+            const fs::path normal = normalPath(folder);
+            if (named.insert(fold(pathText(normal))).second)
+                chain.folders.push_back(folderAt(normal));
+        }
         if (list == &folders.quote)
             chain.angledStart = chain.folders.size();
     }
@@ -156,6 +169,8 @@ std::optional<std::size_t> IncludeResolver::treeFile(const std::string& relative
 
 std::optional<IncludeResolver::Found> IncludeResolver::lookIn(const SearchFolder& folder,
                                                               const std::string& written) const {
+    if (climbsThroughFolders(written))
+        return lookThroughFolders(folder.absolute, written);
     if (folder.inTree) {
         if (std::optional<std::string> joined = joinInTree(*folder.inTree, written)) {
             if (std::optional<std::size_t> index = treeFile(*joined))
@@ -183,6 +198,45 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& ab
     if (!known->second)
         return std::nullopt;
     return Found{Resolution::external, std::move(text), 0};
+}
+
+// Names compared as on Windows are also climbed as there: its system takes
+// ".." off the text of a path before it looks at any folder.
+bool IncludeResolver::climbsThroughFolders(const std::string& name) const {
+    return !ignoreCase_ && lastClimb(name).has_value();
+}
+
+// The system opens a name folder by folder: each folder before a ".." must
+// exist, and ".." goes up from where a link leads, not from the link. Past
+// the last "..", the name is looked up as any other, and a file of the tree
+// keeps the tree's name for it.
+std::optional<IncludeResolver::Found> IncludeResolver::lookThroughFolders(const fs::path& base,
+                                                                          const std::string& written) const {
+    const std::size_t climb = *lastClimb(written);
+    const std::string rest = written.substr(std::min(climb + 3, written.size()));
+    const std::optional<fs::path> real = realFolder(base / textPath(written.substr(0, climb + 2)));
+    if (rest.empty() || !real)
+        return std::nullopt;
+    const auto walked = tree_.folderByRealPath.find(pathText(*real));
+    if (walked == tree_.folderByRealPath.end())
+        return lookAt(*real / textPath(rest));
+    if (std::optional<std::string> joined = joinInTree(walked->second, rest)) {
+        if (std::optional<std::size_t> index = treeFile(*joined))
+            return Found{Resolution::inTree, tree_.files[*index], *index};
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> IncludeResolver::realFolder(const fs::path& folder) const {
+    std::string text = pathText(folder);
+    const std::lock_guard<std::mutex> lock(diskMutex_);
+    auto known = realFolders_.find(text);
+    if (known == realFolders_.end()) {
+        std::error_code error;
+        fs::path real = fs::canonical(folder, error);
+        known = realFolders_.emplace(std::move(text), error ? std::nullopt : std::make_optional(std::move(real))).first;
+    }
+    return known->second;
 }
 
 SearchFolder IncludeResolver::folderOfFile(const std::string& file) const {
@@ -224,7 +278,7 @@ ResolvedInclude IncludeResolver::search(IncludeDirective directive, const std::o
         std::replace(name.begin(), name.end(), '\\', '/');
     std::optional<Found> found;
     if (isAbsolute(name)) {
-        found = lookAt(textPath(name));
+        found = climbsThroughFolders(name) ? lookThroughFolders({}, name) : lookAt(textPath(name));
     } else {
         if (own)
             found = lookIn(*own, name);

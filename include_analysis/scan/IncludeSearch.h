@@ -50,10 +50,6 @@ struct SearchFolders {
     std::vector<std::filesystem::path> quote, include, system;
     // -include FILE: an include of the source file before its first line.
     std::vector<ForcedInclude> forced;
-
-    // Adds the folders of `other` that are not here yet (not its forced
-    // includes, which belong to one source file).
-    void merge(const SearchFolders& other);
 };
 
 // A folder to look in: in the tree (its path relative to the root) or not.
@@ -76,11 +72,13 @@ struct SearchChain {
 // chain's include folders on; #include_next goes on after the folder the
 // including file lies in. Files of the tree are found in the tree's list
 // (names compared without regard to case when asked), files outside it on
-// the disk. Safe to use from several threads at once.
+// the disk; a name with ".." in it climbs through the folders on the disk,
+// as the system opens it. Safe to use from several threads at once.
 class IncludeResolver {
 public:
     IncludeResolver(const SourceTree& tree, bool ignoreCase);
 
+    // The chain of `folders`, each folder searched once.
     SearchChain chain(const SearchFolders& folders) const;
     // The folder a file of the tree lies in, which its quoted includes search
     // first: made once for all of a file's includes.
@@ -104,6 +102,9 @@ private:
     std::optional<std::string> relativeToRoot(const std::filesystem::path& absolute) const;
     std::optional<Found> lookIn(const SearchFolder& folder, const std::string& written) const;
     std::optional<Found> lookAt(const std::filesystem::path& absolute) const;
+    bool climbsThroughFolders(const std::string& name) const;
+    std::optional<Found> lookThroughFolders(const std::filesystem::path& base, const std::string& written) const;
+    std::optional<std::filesystem::path> realFolder(const std::filesystem::path& folder) const;
     std::optional<std::size_t> treeFile(const std::string& relative) const;
     ResolvedInclude search(IncludeDirective directive, const std::optional<SearchFolder>& own, const SearchChain& chain,
                            std::size_t start) const;
@@ -117,6 +118,7 @@ private:
     std::unordered_map<std::string, std::size_t> files_;
     mutable std::mutex diskMutex_;
     mutable std::unordered_map<std::string, bool> diskFiles_;
+    mutable std::unordered_map<std::string, std::optional<std::filesystem::path>> realFolders_;
 };
 
 }  // namespace analyze

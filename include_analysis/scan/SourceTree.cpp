@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 #include "include_analysis/scan/BadInput.h"
 
@@ -38,7 +37,7 @@ public:
     // rather than by a link's.
     void run(Folder start) {
         canonicalRoot_ = fs::canonical(start.location);
-        visited_.emplace(pathText(canonicalRoot_), start.relative);
+        tree_.folderByRealPath.emplace(pathText(canonicalRoot_), start.relative);
         std::vector<Folder> folders{std::move(start)};
         while (!folders.empty()) {
             while (!folders.empty()) {
@@ -107,7 +106,7 @@ private:
             tree_.unreadable.push_back({folder.relative, error.message()});
             return false;
         }
-        const auto [visited, added] = visited_.emplace(pathText(canonical), folder.relative);
+        const auto [visited, added] = tree_.folderByRealPath.emplace(pathText(canonical), folder.relative);
         if (!added)
             tree_.aliases.emplace_back(folder.relative, visited->second);
         return added;
@@ -115,7 +114,6 @@ private:
 
     SourceTree& tree_;
     fs::path canonicalRoot_;
-    std::map<std::string, std::string> visited_;
     std::vector<Folder> links_;
 };
 

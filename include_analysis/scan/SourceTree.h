@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,9 @@ struct SourceTree {
     std::vector<std::pair<std::string, std::string>> aliases;
     // Folders below root that could not be listed.
     std::vector<UnreadableFile> unreadable;
+    // Every folder walked, root too, by its canonical path (as pathText
+    // gives it): its path relative to root.
+    std::map<std::string, std::string> folderByRealPath;
 };
 
 // Walks `root`; throws BadInput when it is missing, not a folder or cannot

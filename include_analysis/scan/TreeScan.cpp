@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
+#include <unordered_set>
 
 #include "common/Text.h"
 #include "common/WorkerPool.h"
@@ -28,6 +29,30 @@ SearchFolders commandLineFolders(const TreeScanOptions& options) {
     return folders;
 }
 
+// The folders of many compilations, each folder once, where it was first
+// named: one set of names a list, so that adding costs what is added.
+class FolderUnion {
+public:
+    void add(const SearchFolders& folders) {
+        add(folders_.quote, quote_, folders.quote);
+        add(folders_.include, include_, folders.include);
+        add(folders_.system, system_, folders.system);
+    }
+    const SearchFolders& folders() const { return folders_; }
+
+private:
+    static void add(std::vector<fs::path>& to, std::unordered_set<std::string>& named,
+                    const std::vector<fs::path>& from) {
+        for (const fs::path& folder : from) {
+            if (named.insert(pathText(folder)).second)
+                to.push_back(folder);
+        }
+    }
+
+    SearchFolders folders_;
+    std::unordered_set<std::string> quote_, include_, system_;
+};
+
 // The search chain of every file of the tree.
 class SearchPlan {
 public:
@@ -38,22 +63,22 @@ public:
             chains_.push_back(resolver.chain(commandLine));
             return;
         }
-        const std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands);
-        SearchFolders all;
-        std::map<std::string, SearchFolders> byFolder;
+        const std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands, options.notice);
+        FolderUnion all;
+        std::map<std::string, FolderUnion> byFolder;
         std::map<std::size_t, std::size_t> chainOfSource;
         for (const CompileEntry& entry : entries) {
-            all.merge(entry.folders);
+            all.add(entry.folders);
             const std::optional<std::size_t> source = resolver.fileIndexAt(entry.file);
             if (!source || chainOfSource.count(*source) != 0)
                 continue;
-            byFolder[common::folderOf(tree.files[*source])].merge(entry.folders);
+            byFolder[common::folderOf(tree.files[*source])].add(entry.folders);
             chainOfSource.emplace(*source, add(resolver, entry.folders, commandLine));
         }
-        const std::size_t allChain = add(resolver, all, commandLine);
+        const std::size_t allChain = add(resolver, all.folders(), commandLine);
         std::map<std::string, std::size_t> chainOfFolder;
         for (const auto& [folder, folders] : byFolder)
-            chainOfFolder.emplace(folder, add(resolver, folders, commandLine));
+            chainOfFolder.emplace(folder, add(resolver, folders.folders(), commandLine));
         for (std::size_t file = 0; file < tree.files.size(); ++file) {
             const auto source = chainOfSource.find(file);
             const auto folder = chainOfFolder.find(common::folderOf(tree.files[file]));
@@ -66,8 +91,10 @@ public:
     const SearchChain& chainOf(std::size_t file) const { return chains_[chainOfFile_[file]]; }
 
 private:
+    // The chain of a compilation's folders, then the command line's.
     std::size_t add(const IncludeResolver& resolver, SearchFolders folders, const SearchFolders& commandLine) {
-        folders.merge(commandLine);
+        for (auto list : {&SearchFolders::quote, &SearchFolders::include, &SearchFolders::system})
+            (folders.*list).insert((folders.*list).end(), (commandLine.*list).begin(), (commandLine.*list).end());
         chains_.push_back(resolver.chain(folders));
         return chains_.size() - 1;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "include_analysis/scan/BadInput.h"
+#include "include_analysis/scan/CompileCommands.h"
 #include "include_analysis/scan/IncludeDirectives.h"
 #include "include_analysis/scan/IncludeSearch.h"
 #include "include_analysis/scan/SourceTree.h"
@@ -47,6 +48,8 @@ struct TreeScanOptions {
     // Names compare without regard to case, and '\' separates folders, as
     // on Windows.
     bool ignoreCase = kFileNamesIgnoreCase;
+    // Told one line for each compile database entry left out, and why.
+    EntryNotice notice;
 };
 
 // Scans every C and C++ file under the root, in parallel on every core, each

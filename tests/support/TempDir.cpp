@@ -1,27 +1,51 @@
 #include "tests/support/TempDir.h"
 
-#include <atomic>
-#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+#include <system_error>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace testsupport {
 
 namespace {
 
-std::filesystem::path uniqueTempPath() {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::filesystem::temp_directory_path() /
-           ("harness-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+long processId() {
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
+// Test programs run side by side, each with threads of its own: the process
+// id keeps two programs apart, the random part two folders of one program,
+// and the folder is only taken when this call made it.
+std::filesystem::path freshTempPath() {
+    constexpr int kTries = 100;
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const std::filesystem::path candidate =
+            parent / ("harness-test-" + std::to_string(processId()) + "-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error))
+            return candidate;
+        if (error && error != std::errc::file_exists)
+            throw std::system_error(error, "cannot make a folder in " + parent.string());
+    }
+    throw std::runtime_error("no fresh folder name in " + parent.string());
 }
 
 }  // namespace
 
-TempDir::TempDir() : path_(uniqueTempPath()) {
-    std::filesystem::create_directories(path_);
-}
+TempDir::TempDir() : path_(freshTempPath()) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;

@@ -6,7 +6,9 @@
 namespace testsupport {
 
 // A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// everything in it when the object goes. Fresh across processes too: its
+// name holds the process id and a random part, and the object makes it
+// (it never takes one that was there already).
 class TempDir {
 public:
     TempDir();

@@ -81,7 +81,7 @@ TEST_F(TokenizeToolTest, UnopenableFileExitsTwoWithAMessage) {
     const auto result = tokenize({path});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + ": No such file or directory\n"));
+    EXPECT_EQ(result.err, textModeOutput("tokenize: cannot open " + path + ": No such file or directory\n"));
 }
 
 TEST_F(TokenizeToolTest, WrongArgumentsExitTwoWithOneLineNamingTheFault) {
@@ -161,7 +161,7 @@ TEST(DirectoryForFileTest, TokenizeProgramExitsTwoWithTheMessage) {
     const auto result = tokenize({path});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, textModeOutput("tokenize: can't open " + path + ": Is a directory\n"));
+    EXPECT_EQ(result.err, textModeOutput("tokenize: cannot open " + path + ": Is a directory\n"));
 }
 
 }  // namespace

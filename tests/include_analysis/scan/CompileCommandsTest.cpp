@@ -38,6 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"EmptyQuotes", "g++ '' \"\"", {"g++", "", ""}}),
     testsupport::caseName<SplitCase>);
 
+// A shell would wait for the rest of the line: no command yet.
+TEST(SplitCommandTest, AnUnclosedQuoteIsNoCommand) {
+    for (const char* command : {"g++ '-Ia b", "g++ \"-Ia b", "g++ \"a\\\"", "'"})
+        EXPECT_EQ(analyze::splitCommand(command), std::nullopt) << command;
+}
+
 // The folders as "quote: ... | include: ... | system: ... | forced: ...",
 // relative to `base` where they are below it.
 std::string described(const analyze::SearchFolders& folders, const fs::path& base = "/w") {
@@ -89,7 +95,7 @@ class CompileDatabaseTest : public ::testing::Test {
 protected:
     std::string at(const std::string& relative) const { return (tree_.path() / relative).generic_string(); }
     analyze::TreeScan scan() const {
-        return analyze::scanTree({tree_.path().string(), {}, {}, {}, tree_.path().string(), false});
+        return analyze::scanTree({tree_.path().string(), {}, {}, {}, tree_.path().string(), false, {}});
     }
     // The targets of the includes of `path`.
     std::vector<std::string> targetsOf(const analyze::TreeScan& scan, const std::string& path) const {
@@ -140,6 +146,85 @@ TEST_F(CompileDatabaseTest, AnIncludeForcedOnTheCommandLineComesFirst) {
               (std::vector<std::string>{"0 build/config.h", "0 absent.h", "1 src/a.h"}));
 }
 
+// A header with no entry of its own searches the folders of the entries in
+// its folder, not those of every entry.
+TEST_F(CompileDatabaseTest, AHeaderSearchesTheFoldersOfItsFoldersEntries) {
+    for (const char* folder : {"one", "two"})
+        tree_.write(std::string(folder) + "/x.h", "");
+    tree_.write("other/o.cpp", "");
+    tree_.write("src/a.cpp", "");
+    tree_.write("src/c.h", "#include <x.h>\n");
+    tree_.write("lonely/d.h", "#include <x.h>\n");
+    tree_.write("compile_commands.json", R"([
+        {"directory": ")" + at("other") + R"(", "file": "o.cpp", "arguments": ["g++", "-I../two"]},
+        {"directory": ")" + at("src") + R"(", "file": "a.cpp", "arguments": ["g++", "-I../one"]}
+    ])");
+    const analyze::TreeScan result = scan();
+    EXPECT_EQ(targetsOf(result, "src/c.h"), std::vector<std::string>{"1 one/x.h"});
+    EXPECT_EQ(targetsOf(result, "lonely/d.h"), std::vector<std::string>{"1 two/x.h"});
+}
+
+TEST_F(CompileDatabaseTest, AFolderAnEntryNamesManyTimesIsSearchedOnce) {
+    tree_.write("first/x.h", "#include_next <x.h>\n");
+    tree_.write("second/x.h", "");
+    tree_.write("compile_commands.json", R"([{"directory": ")" + at("src") + R"(", "file": "../first/x.h",
+        "arguments": ["g++", "-I../first", "-I", "../first", "-I../second", "-isystem", "../first"]}])");
+    EXPECT_EQ(targetsOf(scan(), "first/x.h"), std::vector<std::string>{"1 second/x.h"});
+}
+
+TEST_F(CompileDatabaseTest, ArgumentsWinOverACommand) {
+    for (const char* folder : {"one", "two"})
+        tree_.write(std::string(folder) + "/x.h", "");
+    tree_.write("src/a.cpp", "#include <x.h>\n");
+    tree_.write("compile_commands.json", R"([{"directory": ")" + at("src") +
+                                             R"(", "file": "a.cpp", "arguments": ["g++", "-I../one"],
+                                             "command": "g++ -I../two"}])");
+    EXPECT_EQ(targetsOf(scan(), "src/a.cpp"), std::vector<std::string>{"1 one/x.h"});
+}
+
+// Where the analysis runs changes nothing: a relative "directory" is the
+// database's folder's.
+TEST_F(CompileDatabaseTest, ARelativeDirectoryIsTakenFromTheDatabasesFolder) {
+    tree_.write("one/x.h", "");
+    tree_.write("src/a.cpp", "#include <x.h>\n");
+    tree_.write("build/compile_commands.json",
+                R"([{"directory": "../src", "file": "a.cpp", "arguments": ["g++", "-I../one"]}])");
+    const testsupport::TempDir elsewhere;
+    elsewhere.write("src/a.cpp", "");
+    const testsupport::ScopedWorkingDirectory inElsewhere(elsewhere.path());
+    const analyze::TreeScan result = analyze::scanTree({tree_.path().string(), {}, {}, {}, at("build"), false, {}});
+    EXPECT_EQ(targetsOf(result, "src/a.cpp"), std::vector<std::string>{"1 one/x.h"});
+}
+
+TEST_F(CompileDatabaseTest, EachEntryLeftOutIsNamedWithWhy) {
+    tree_.write("src/a.cpp", "");
+    const std::string database = tree_
+                                     .write("compile_commands.json", R"([
+        {"directory": ")" + at("src") + R"(", "file": "a.cpp", "command": "g++"},
+        {"directory": ")" + at("src") + R"(", "file": "gone.cpp", "command": "g++"},
+        {"directory": ")" + at("") + R"(", "file": "src", "command": "g++"},
+        {"directory": "src", "file": "a.cpp"},
+        {"directory": "src", "file": "a.cpp", "arguments": ["g++", 1]},
+        {"file": "b.cpp", "command": "g++"},
+        {"directory": "src", "command": "g++"},
+        7
+    ])")
+                                     .generic_string();
+    std::vector<std::string> notices;
+    analyze::readCompileCommands(database, [&](const std::string& line) { notices.push_back(line); });
+    const std::string entry = database + ": entry ";
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           entry + "for " + at("src/gone.cpp") +
+                               " left out: " + std::error_code(ENOENT, std::generic_category()).message(),
+                           entry + "for " + at("src") + " left out: not a file",
+                           entry + "for " + at("src/a.cpp") + " left out: no \"arguments\" or \"command\"",
+                           entry + "for " + at("src/a.cpp") + " left out: \"arguments\" holds what is no string",
+                           entry + "for b.cpp left out: no \"directory\"",
+                           entry + "7 left out: no \"file\"",
+                           entry + "8 left out: not an object",
+                       }));
+}
+
 // Where a database cannot be used, the error names the file and the cause.
 struct BadDatabaseCase {
     const char* name;
@@ -153,7 +238,7 @@ TEST_P(BadCompileDatabaseTest, IsBadInputNamingTheFileAndTheCause) {
     const testsupport::TempDir tree;
     const std::string database = tree.write("compile_commands.json", GetParam().content).generic_string();
     try {
-        analyze::scanTree({tree.path().string(), {}, {}, {}, database, false});
+        analyze::scanTree({tree.path().string(), {}, {}, {}, database, false, {}});
         FAIL() << "no error";
     } catch (const analyze::BadInput& error) {
         const std::string message = error.what();
@@ -191,12 +276,26 @@ TEST(CompileDatabaseFileTest, AMissingDatabaseIsBadInputWithTheSystemsReason) {
 
 TEST(CompileDatabaseFileTest, AFolderMeansItsCompileCommandsJson) {
     const testsupport::TempDir tree;
-    tree.write("build/compile_commands.json", R"([{"directory": "/w", "file": "a.cpp", "command": "g++ -Ia"}])");
+    tree.write("a.cpp", "");
+    tree.write("build/compile_commands.json", R"([{"directory": "..", "file": "a.cpp", "command": "g++ -Ia"}])");
     const std::vector<analyze::CompileEntry> entries = analyze::readCompileCommands((tree.path() / "build").string());
     ASSERT_EQ(entries.size(), 1U);
-    // On Windows "/w" is the root folder of the database's own drive.
-    const fs::path w = fs::absolute(tree.path()).root_name() / "/w";
-    EXPECT_EQ(described(entries[0].folders, w), "quote: | include: a | system: | forced:");
+    EXPECT_EQ(described(entries[0].folders, tree.path()), "quote: | include: a | system: | forced:");
+}
+
+TEST(CompileDatabaseFileTest, AnUnclosedQuoteInACommandIsBadInputNamingTheEntry) {
+    const testsupport::TempDir tree;
+    const std::string source = tree.write("a.cpp", "").generic_string();
+    const std::string database =
+        tree.write("compile_commands.json", R"([{"directory": ".", "file": "a.cpp", "command": "g++ \"-Ia b"}])")
+            .generic_string();
+    try {
+        analyze::readCompileCommands(database);
+        FAIL() << "no error";
+    } catch (const analyze::BadInput& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  database + ": entry for " + source + ": \"command\" cannot be split: a quote is not closed");
+    }
 }
 
 }  // namespace

@@ -88,7 +88,30 @@ INSTANTIATE_TEST_SUITE_P(
         ScannerCase{"PrefixedRawString", "s = u8R\"(\n#include \"a.h\"\n)\"; t = LR\"(\n#include <b.h>\n)\";\n", {}},
         ScannerCase{"IdentifierEndingInR", "#define XR\ns = XR\"(\n#include \"a.h\"\n)\";\n", {"3 \"a.h\""}},
         ScannerCase{"UnclosedStringEndsWithItsLine", "s = \"never closed /*\n#include \"a.h\"\n", {"2 \"a.h\""}},
-        ScannerCase{"UnclosedComment", "/* never closed\n#include \"a.h\"\n", {}}),
+        ScannerCase{"UnclosedComment", "/* never closed\n#include \"a.h\"\n", {}},
+        ScannerCase{"RawStringClosedOnlyByItsDelimiter", "s = R\"x()\" /* )x\";\n#include \"b.h\"\n", {"2 \"b.h\""}},
+        ScannerCase{"AnOddNumberOfDigitSeparators", "int n = 1'000; /* x\n#include \"c.h\"\n*/\n", {}}),
+    testsupport::caseName<ScannerCase>);
+
+// How a file may spell what a compiler reads alike: a UTF-8 byte-order
+// mark before its first line, "%:" for '#'.
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, IncludeDirectivesTest,
+    ::testing::Values(
+        ScannerCase{"ByteOrderMark", "\xEF\xBB\xBF#include \"x.h\"\n#include <y.h>\n", {"1 \"x.h\"", "2 <y.h>"}},
+        ScannerCase{"ByteOrderMarkBeforeAConditional",
+                    "\xEF\xBB\xBF#ifdef X\n#include \"x.h\"\n#endif\n",
+                    {"2 \"x.h\" conditional"}},
+        ScannerCase{"DigraphIncludes",
+                    "%:include \"d.h\"\n%:  include_next <e.h>\n  %:import \"f.h\"\n",
+                    {"1 \"d.h\"", "2 <e.h> next", "3 \"f.h\""}},
+        ScannerCase{"DigraphConditionals",
+                    "%:if A\n%:include \"a.h\"\n%:elif B\n%:ifdef C\n%:endif\n%:include \"b.h\"\n%:else\n"
+                    "%:include \"c.h\"\n%:endif\n%:include \"d.h\"\n",
+                    {"2 \"a.h\" conditional", "6 \"b.h\" conditional", "8 \"c.h\" conditional", "10 \"d.h\""}},
+        ScannerCase{
+            "DigraphGuard", "%:pragma once\n%:ifndef X_H\n%:define X_H\n%:include \"a.h\"\n%:endif\n", {"4 \"a.h\""}},
+        ScannerCase{"DoubleHashIsNoDirective", "%:%:include \"a.h\"\n##include \"b.h\"\n", {}}),
     testsupport::caseName<ScannerCase>);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,7 +52,7 @@ protected:
     std::string at(const std::string& relative) const { return (tree_.path() / relative).string(); }
 
     testsupport::TempDir tree_;
-    analyze::TreeScanOptions options_{tree_.path().string(), {}, {}, {}, std::nullopt, false};
+    analyze::TreeScanOptions options_{tree_.path().string(), {}, {}, {}, std::nullopt, false, {}};
 };
 
 // Which of the folders src (the including file's), quote (-iquote), inc (-I)
@@ -92,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"MacroIsNeverGuessed", {"src"}, "X_H", "X_H (unresolved)"}),
     testsupport::caseName<SearchCase>);
 
+// Above the root is outside the tree, whether names compare as on Windows
+// (where ".." comes off the text) or not (where the folders climb).
+TEST_F(TreeFixture, DotDotAboveTheRootLeavesTheTree) {
+    const testsupport::TempDir outside;
+    options_.root = (outside.path() / "tree").string();
+    outside.write("tree/a.cpp", "#include \"../x.h\"\n#include \"../y.h\"\n");
+    outside.write("tree/x.h", "");
+    outside.write("tree/y.h", "");
+    outside.write("y.h", "");
+    const std::string outsideRoot = fs::canonical(outside.path()).generic_string();
+    for (const bool ignoreCase : {false, true}) {
+        options_.ignoreCase = ignoreCase;
+        EXPECT_EQ(includesOf(scan(), "a.cpp"),
+                  (std::vector<std::string>{"1 -> ../x.h (missing)", "2 -> " + outsideRoot + "/y.h (external)"}))
+            << "ignoring case: " << ignoreCase;
+    }
+}
+
 TEST_F(TreeFixture, IncludeNextGoesOnAfterTheFolderOfTheIncludingFile) {
     tree_.write("a.cpp", "#include <x.h>\n");
     tree_.write("first/x.h", "#include_next <x.h>\n");
@@ -101,6 +119,19 @@ TEST_F(TreeFixture, IncludeNextGoesOnAfterTheFolderOfTheIncludingFile) {
     EXPECT_EQ(includesOf(result, "a.cpp"), std::vector<std::string>{"1 -> first/x.h (in tree)"});
     EXPECT_EQ(includesOf(result, "first/x.h"), std::vector<std::string>{"1 -> second/x.h (in tree)"});
     EXPECT_EQ(includesOf(result, "second/x.h"), std::vector<std::string>{"1 -> x.h (external)"});
+}
+
+// A folder named again is searched once, where it was first named: else
+// #include_next would find the file it is in once more.
+TEST_F(TreeFixture, AFolderNamedManyTimesIsSearchedOnce) {
+    tree_.write("a.cpp", "#include <x.h>\n");
+    tree_.write("first/x.h", "#include_next <x.h>\n");
+    tree_.write("second/x.h", "");
+    options_.includeDirs = {at("first"), at("first/"), at("second")};
+    options_.systemDirs = {at("first"), at("second")};
+    const analyze::TreeScan result = scan();
+    EXPECT_EQ(includesOf(result, "first/x.h"), std::vector<std::string>{"1 -> second/x.h (in tree)"});
+    EXPECT_EQ(includesOf(result, "second/x.h"), std::vector<std::string>{});
 }
 
 TEST_F(TreeFixture, FilesOutsideTheRootAreExternalWithTheirPath) {
@@ -128,6 +159,19 @@ TEST_F(TreeFixture, TakesSourceFilesAndWhatTheyIncludeWhateverItsEnding) {
                                         "sub/e.h++", "sub/f.inl", "sub/g.ipp", "sub/h.c", "sub/i.cc", "sub/j.cpp",
                                         "sub/k.cxx", "sub/l.c++"}));
     EXPECT_EQ(includesOf(result, "gen/table.def"), std::vector<std::string>{"1 -> sub/a.h (in tree)"});
+}
+
+// Files of other endings join the scan when an include reaches them; one
+// reached by many includes at once is scanned once.
+TEST_F(TreeFixture, AFileReachedManyTimesInOneWaveIsScannedOnce) {
+    tree_.write("a.cpp", "#include \"t.inc\"\n#include \"t.inc\"\n");
+    tree_.write("b.cpp", "#include \"t.inc\"\n");
+    tree_.write("c.h", "#include \"t.inc\"\n");
+    tree_.write("t.inc", "#include \"u.def\"\n#include \"c.h\"\n");
+    tree_.write("u.def", "#include \"c.h\"\n");
+    const analyze::TreeScan result = scan();
+    EXPECT_EQ(includesOf(result, "t.inc"), (std::vector<std::string>{"1 -> u.def (in tree)", "2 -> c.h (in tree)"}));
+    EXPECT_EQ(includesOf(result, "u.def"), std::vector<std::string>{"1 -> c.h (in tree)"});
 }
 
 TEST_F(TreeFixture, IgnoringCaseFindsNamesWrittenOnWindows) {
@@ -176,7 +220,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
     const testsupport::TempDir tree;
     const std::string root = (tree.path() / "absent").string();
     try {
-        analyze::scanTree({root, {}, {}, {}, std::nullopt, false});
+        analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}});
         FAIL() << "no error";
     } catch (const analyze::BadInput& error) {
         EXPECT_NE(std::string(error.what()).find(root + ": "), std::string::npos) << error.what();
@@ -186,7 +230,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
 TEST(TreeScanRootTest, AFileForARootIsBadInput) {
     const testsupport::TempDir tree;
     const std::string root = tree.write("a.h", "").string();
-    EXPECT_THROW(analyze::scanTree({root, {}, {}, {}, std::nullopt, false}), analyze::BadInput);
+    EXPECT_THROW(analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}}), analyze::BadInput);
 }
 
 #ifndef _WIN32
@@ -204,6 +248,20 @@ TEST_F(PosixTreeTest, FollowsADirectorySymlinkOnceAndNeverLoops) {
     EXPECT_EQ(pathsOf(result), (std::vector<std::string>{"a.cpp", "real/x.h"}));
     EXPECT_EQ(includesOf(result, "a.cpp"),
               (std::vector<std::string>{"1 -> real/x.h (in tree)", "2 -> real/x.h (in tree)"}));
+}
+
+// As the system opens a name: ".." after a link goes up from where the link
+// leads, and a folder before ".." must be there.
+TEST_F(PosixTreeTest, DotDotClimbsThroughTheFoldersOnTheDisk) {
+    tree_.write("src/m.cpp", "#include \"inc/../common/c.h\"\n#include \"sub/../m.h\"\n#include \"common/../m.h\"\n");
+    tree_.write("src/m.h", "");
+    tree_.write("src/common/c.h", "");
+    tree_.write("vendor/pkg/include/p.h", "");
+    tree_.write("vendor/pkg/common/c.h", "");
+    fs::create_directory_symlink("../vendor/pkg/include", tree_.path() / "src" / "inc");
+    EXPECT_EQ(includesOf(scan(), "src/m.cpp"),
+              (std::vector<std::string>{"1 -> vendor/pkg/common/c.h (in tree)", "2 -> sub/../m.h (missing)",
+                                        "3 -> src/m.h (in tree)"}));
 }
 
 TEST_F(PosixTreeTest, AnUnreadableFileIsNamedWithTheReasonAndTheRestIsScanned) {

@@ -1,0 +1,79 @@
+// analyze --tree on input it must name: a file that cannot be read, and
+// compile database entries it leaves out or cannot use, each on standard
+// error with the exit status that says so.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::runProgram;
+using testsupport::artifacts::kAnalyze;
+
+#ifndef _WIN32
+
+// Reading /proc/self/mem from its start fails for every user, root too.
+TEST(TreeInputTest, AFileThatCannotBeReadIsNamedAndExitsOne) {
+    if (!fs::exists("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc here";
+    const testsupport::TempDir tree;
+    fs::create_symlink("/proc/self/mem", tree.path() / "memory.h");
+    tree.write("a.cpp", "#include \"b.h\"\n");
+    tree.write("b.h", "");
+    const testsupport::ProcessResult result = runProgram(kAnalyze, {"--tree", tree.path().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "analyze: cannot read memory.h: " + std::error_code(EIO, std::generic_category()).message() + "\n");
+    EXPECT_NE(result.out.find("includes: 1\n"), std::string::npos) << result.out;
+}
+
+#endif
+
+class CompileDatabaseInputTest : public ::testing::Test {
+protected:
+    std::string at(const std::string& relative) const { return (tree_.path() / relative).generic_string(); }
+    std::string database(const std::string& entries) const {
+        return tree_.write("compile_commands.json", entries).generic_string();
+    }
+    testsupport::ProcessResult run() const {
+        return runProgram(kAnalyze, {"--tree", tree_.path().string(), "--compile-commands", at("")});
+    }
+
+    testsupport::TempDir tree_;
+};
+
+TEST_F(CompileDatabaseInputTest, AnEntryWhoseFileIsNotThereIsNamedAndTheRestIsUsed) {
+    tree_.write("src/a.cpp", "#include <x.h>\n");
+    tree_.write("inc/x.h", "");
+    const std::string file = database(R"([
+        {"directory": ")" + at("src") +
+                                      R"(", "file": "a.cpp", "arguments": ["g++", "-I../inc"]},
+        {"directory": ")" + at("src") +
+                                      R"(", "file": "gone.cpp", "arguments": ["g++"]}])");
+    const testsupport::ProcessResult result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "analyze: " + file + ": entry for " + at("src/gone.cpp") +
+                              " left out: " + std::error_code(ENOENT, std::generic_category()).message() + "\n");
+    EXPECT_NE(result.out.find("nodes: 2 (0 external)\nincludes: 1\n"), std::string::npos) << result.out;
+}
+
+TEST_F(CompileDatabaseInputTest, ACommandThatCannotBeSplitIsBadInputNamingTheEntry) {
+    tree_.write("src/a.cpp", "");
+    const std::string file =
+        database(R"([{"directory": ")" + at("src") + R"(", "file": "a.cpp", "command": "g++ -I'inc"}])");
+    const testsupport::ProcessResult result = run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "analyze: " + file + ": entry for " + at("src/a.cpp") +
+                              ": \"command\" cannot be split: a quote is not closed\n");
+}
+
+}  // namespace
