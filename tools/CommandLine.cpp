@@ -159,8 +159,12 @@ std::string nameColumn(const CLI::Option& option) {
     const std::string value = type.empty() || option.get_type_size() == 0 ? "" : " " + type.substr(0, type.find(':'));
     std::string names;
     const auto add = [&](const std::string& dashes, const std::vector<std::string>& some) {
-        for (const std::string& name : some)
-            names += (names.empty() ? "" : ", ") + dashes + name + value;
+        for (const std::string& name : some) {
+            names += names.empty() ? "" : ", ";
+            names += dashes;
+            names += name;
+            names += value;
+        }
     };
     add("-", option.get_snames());
     add("--", option.get_lnames());

@@ -53,6 +53,7 @@ TEST(LiveGroupsTest, ThreadsTakeSlotsOfTheirOwn) {
     constexpr pid_t kThreads = 8;
     constexpr pid_t kEach = 1000;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (pid_t thread = 0; thread < kThreads; ++thread) {
         threads.emplace_back([&groups, thread] {
             for (pid_t i = 1; i <= kEach; ++i)

@@ -104,6 +104,7 @@ testsupport::ProcessResult runOnTerminal(const std::vector<std::string>& argumen
     // Open here, so that the terminal has its program's end from the start.
     const int programEnd = open(ptsname(terminal), O_RDWR | O_NOCTTY);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
