@@ -59,7 +59,13 @@ if (!find() && sort) {
   sort.value = 'dependents';
   sort.dispatchEvent(new Event('change'));
 }
-return find() || null;
+const item = find();
+if (item) item.scrollIntoView({block: 'center'});
+return item ? name : null;
+"""
+
+FOUND_ITEM = """
+return Array.from(document.querySelectorAll('#nodes [data-node]')).find((e) => e.dataset.node === arguments[0]);
 """
 
 
@@ -98,9 +104,11 @@ def measure(page, repeat):
         for _ in range(repeat):
             driver.execute_script("includeGraphReport.select(arguments[0])",
                                   driver.execute_script("return document.querySelector('#nodes [data-node]').dataset.node"))
-            item = driver.execute_script(LIST_ITEM, target)
-            if item is None:
+            if driver.execute_script(LIST_ITEM, target) is None:
                 raise RuntimeError(f"{target} is not in the node list")
+            # The list draws its rows for the new place in the next frame.
+            driver.execute_script("return new Promise((done) => setTimeout(done, 100))")
+            item = driver.execute_script(FOUND_ITEM, target)
             clicks.append(timed(driver, "click", item.click))
         search = driver.find_element("css selector", "#search")
         keystrokes = []
