@@ -180,7 +180,7 @@ class ReportTest(unittest.TestCase):
 
     def testSearchRanksAndKeys(self):
         search = self.search()
-        for query in ["stdio", "widget", "core", "h", "<string>", "string"]:
+        for query in ["stdio", "src/lib/stdio", "widget", "core", "h", "<string>", "string", "stdio.h"]:
             with self.subTest(query=query):
                 search.clear()
                 search.send_keys(query)
@@ -188,7 +188,10 @@ class ReportTest(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(LISTED), expected)
                 search.send_keys("\n")
                 self.assertEqual(self.selected(), {expected[0]})
-        self.assertEqual(self.ranked("stdio")[0], "src/lib/stdio", "the tree lacks the names that show the order")
+        self.assertEqual(self.ranked("stdio")[:4], ["<stdio.h>", "old/src/lib/stdio", "src/lib/stdio",
+                                                    "<bits/stdio-ldbl.h>"],
+                         "the tree lacks the names that show the order")
+        self.assertEqual(self.ranked("src/lib/stdio"), ["src/lib/stdio", "old/src/lib/stdio"])
         # From the search box the arrows move through the list, Enter takes
         # the one reached, Escape clears the search.
         search.clear()
