@@ -2,7 +2,8 @@
 # check-benchmarks.sh BUILD_DIR: a smoke run of every benchmark program in
 # BUILD_DIR/bin (*_bench): each benchmark once, at its first (smallest)
 # size, for the shortest time, with its files in memory, so that the whole
-# run takes seconds. No time is judged. It fails when a program fails, when
+# run takes seconds; then bench/html_report_bench.py once on a small tree.
+# No time is judged. It fails when a program fails, when
 # a benchmark reports an error (state.SkipWithError, on which Google
 # Benchmark still exits 0) and when a benchmark it chose did not run.
 set -euo pipefail
@@ -46,4 +47,13 @@ for program in "${programs[@]}"; do
     grep -qF "\"name\": \"$benchmark\"," "$results" || { echo "$name: $benchmark did not run (results: $results)"; exit 1; }
   done
 done
+# The HTML page's answers, timed in headless Chromium on a small tree: it
+# needs analyze from this build, and says "skipped" (77) without Chromium.
+if [ -x "$build/bin/analyze" ]; then
+  echo "--- html_report_bench.py"
+  status=0
+  "${HARNESS_BROWSER_PYTHON:-/usr/bin/python3}" -B bench/html_report_bench.py --smoke --analyze "$build/bin/analyze" ||
+    status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || { echo "html_report_bench.py exited $status"; exit 1; }
+fi
 echo "every benchmark ran once without an error"

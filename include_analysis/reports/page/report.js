@@ -11,9 +11,19 @@
   const PICTURE_COLUMN_LIMIT = 40;
   // Levels with together no more nodes than this are open from the start.
   const OPEN_LEVELS_LIMIT = 400;
+  // A list shows this many entries, and this many more at each "show more":
+  // thousands of rows nobody reads would only make each click slow.
+  const LIST_PAGE = 200;
+  // A list longer than this has a filter box.
+  const FILTER_FROM = 10;
+  // Rows of the node list made beyond those in view, above and below.
+  const OVERSCAN = 20;
   const ARROW = ' \u2192 ';
+  const CYCLE_MARK = '\u21bb';
   // How far the arc of an include that does not go rightwards bulges out.
   const BACK_ARC = 40;
+  const PAGE_TITLE = document.title;
+  const ADDRESS_PREFIX = '#node=';
 
   function readData() {
     const element = document.getElementById('graph-data');
@@ -32,6 +42,25 @@
 
   function baseNameOf(name) {
     return name.slice(name.lastIndexOf('/') + 1);
+  }
+
+  function compareText(a, b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+
+  function locationOf(file, line) {
+    return Number.isInteger(line) ? file + ':' + line : file;
+  }
+
+  function shorten(text, length) {
+    return text.length <= length ? text : text.slice(0, length - 1) + '\u2026';
+  }
+
+  function element(tag, className, text) {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (text !== undefined) made.textContent = text;
+    return made;
   }
 
   // The nodes (in the order of the data, which is sorted) and the include
@@ -70,6 +99,8 @@
           if (this.ids.has(name)) this.inCycle[this.ids.get(name)] = 1;
         }
       }
+      this.dependentCounts = this.counts('dependentCount', 'dependents', this.predecessors);
+      this.dependencyCounts = this.counts('dependencyCount', 'dependencies', this.successors);
     }
 
     add(name, node) {
@@ -83,6 +114,16 @@
       return id;
     }
 
+    // How many nodes each one reaches over `next`: as the data counts them,
+    // else the length of its list there, else counted here.
+    counts(countKey, listKey, next) {
+      return Int32Array.from(this.nodes, (node, id) => {
+        if (Number.isInteger(node[countKey])) return node[countKey];
+        if (Array.isArray(node[listKey])) return node[listKey].length;
+        return reach(this, id, next).reached.length;
+      });
+    }
+
     get size() {
       return this.names.length;
     }
@@ -91,6 +132,56 @@
       const kind = this.nodes[id].kind;
       return typeof kind === 'string' ? kind : '';
     }
+
+    // The directive that stands for the include from one node to another:
+    // the first by file and line, as the analysis names it.
+    site(from, to) {
+      let best = null;
+      for (const edge of this.outgoing[from]) {
+        if (edge.to !== to) continue;
+        if (best === null || compareText(String(edge.file), String(best.file)) < 0 ||
+            (edge.file === best.file && (edge.line || 0) < (best.line || 0))) {
+          best = edge;
+        }
+      }
+      return best;
+    }
+
+    // One shortest chain of direct includes from one node to another (to
+    // itself: a shortest cycle through it) as the ids along it, or null.
+    // Breadth first over the nodes in name order, as the analysis does, so
+    // both give the same chain.
+    shortestChain(from, to) {
+      const reachedFrom = new Int32Array(this.size).fill(-1);
+      const queue = [from];
+      for (let at = 0; at < queue.length; ++at) {
+        const node = queue[at];
+        for (const next of this.successors[node]) {
+          if (reachedFrom[next] >= 0) continue;
+          reachedFrom[next] = node;
+          if (next === to) return chainEndingAt(from, to, reachedFrom);
+          queue.push(next);
+        }
+      }
+      return null;
+    }
+
+    // The includes along a chain of ids, each with its directive.
+    steps(chain) {
+      const steps = [];
+      for (let at = 1; at < chain.length; ++at) {
+        const edge = this.site(chain[at - 1], chain[at]);
+        steps.push({from: chain[at - 1], to: chain[at], file: edge ? edge.file : null, line: edge ? edge.line : null});
+      }
+      return steps;
+    }
+  }
+
+  function chainEndingAt(from, to, reachedFrom) {
+    const chain = [to];
+    for (let node = reachedFrom[to]; node !== from; node = reachedFrom[node]) chain.push(node);
+    chain.push(from);
+    return chain.reverse();
   }
 
   function distinctSorted(ids) {
@@ -122,23 +213,236 @@
     return {distance: distance, reached: reached, startReached: startReached};
   }
 
-  function element(tag, className, text) {
-    const made = document.createElement(tag);
-    if (className) made.className = className;
-    if (text !== undefined) made.textContent = text;
-    return made;
+  // How well a name matches what was typed, best first: the name itself,
+  // then a last part that is the text (with or without its extension), then
+  // a last part that starts with it, then any other name that holds it; -1
+  // for no match. External names count without their brackets.
+  class SearchIndex {
+    constructor(names) {
+      this.whole = [];
+      this.bare = [];
+      this.last = [];
+      this.stem = [];
+      for (const name of names) {
+        const whole = name.toLowerCase();
+        const bare = /^<.*>$/.test(whole) ? whole.slice(1, -1) : whole;
+        const last = baseNameOf(bare);
+        const dot = last.lastIndexOf('.');
+        this.whole.push(whole);
+        this.bare.push(bare);
+        this.last.push(last);
+        this.stem.push(dot > 0 ? last.slice(0, dot) : last);
+      }
+    }
+
+    rank(id, query) {
+      if (!this.whole[id].includes(query)) return -1;
+      if (this.whole[id] === query || this.bare[id] === query) return 0;
+      if (this.last[id] === query || this.stem[id] === query) return 1;
+      if (this.last[id].startsWith(query)) return 2;
+      return 3;
+    }
+  }
+  const RANKS = 4;
+
+  // The list of nodes, in the chosen order, the matches of the search first
+  // by how well they match. Only the rows in view (and a few more) are made:
+  // the list scrolls as if all were there.
+  class NodeList {
+    constructor(report) {
+      this.report = report;
+      this.list = document.getElementById('nodes');
+      this.index = new SearchIndex(report.graph.names);
+      this.sorted = {};
+      this.sortKey = 'name';
+      this.query = '';
+      this.order = [];
+      this.position = new Int32Array(report.graph.size);
+      this.active = -1;
+      this.rows = new Map();
+      this.rowHeight = 0;
+      this.list.addEventListener('scroll', () => this.draw());
+    }
+
+    byKey(key) {
+      if (!this.sorted[key]) {
+        const graph = this.report.graph;
+        const ids = Array.from({length: graph.size}, (unused, id) => id);
+        const counts = key === 'dependents' ? graph.dependentCounts : graph.dependencyCounts;
+        // The most counted first; the data's (name) order among equals.
+        if (key !== 'name') ids.sort((a, b) => counts[b] - counts[a] || a - b);
+        this.sorted[key] = ids;
+      }
+      return this.sorted[key];
+    }
+
+    setSort(key) {
+      this.sortKey = key;
+      this.update();
+    }
+
+    setQuery(text) {
+      this.query = text.trim().toLowerCase();
+      this.update();
+    }
+
+    update() {
+      const ids = this.byKey(this.sortKey);
+      if (this.query === '') {
+        this.order = ids;
+      } else {
+        const ranked = Array.from({length: RANKS}, () => []);
+        for (const id of ids) {
+          const rank = this.index.rank(id, this.query);
+          if (rank >= 0) ranked[rank].push(id);
+        }
+        this.order = [].concat(...ranked);
+      }
+      this.position.fill(-1);
+      this.order.forEach((id, at) => {
+        this.position[id] = at;
+      });
+      this.active = -1;
+      const size = this.report.graph.size;
+      document.getElementById('search-count').textContent =
+          this.query === '' ? size + ' nodes' : this.order.length + ' of ' + size + ' nodes';
+      this.list.scrollTop = 0;
+      this.draw();
+    }
+
+    measureRow() {
+      if (this.rowHeight > 0 || this.order.length === 0) return;
+      const probe = this.row(this.order[0]);
+      this.list.append(probe);
+      this.rowHeight = probe.getBoundingClientRect().height;
+      probe.remove();
+      this.rows.delete(this.order[0]);
+    }
+
+    draw() {
+      this.measureRow();
+      const height = this.rowHeight || 20;
+      const view = this.list.clientHeight || 1000;
+      const first = Math.max(0, Math.floor(this.list.scrollTop / height) - OVERSCAN);
+      const last = Math.min(this.order.length, Math.ceil((this.list.scrollTop + view) / height) + OVERSCAN);
+      const kept = new Map();
+      const shown = [];
+      for (let at = first; at < last; ++at) {
+        const id = this.order[at];
+        const row = this.rows.get(id) || this.row(id);
+        row.setAttribute('aria-selected', at === this.active ? 'true' : 'false');
+        kept.set(id, row);
+        shown.push(row);
+      }
+      this.rows = kept;
+      // The rows not made are margins that the list scrolls over.
+      shown.forEach((row, at) => {
+        row.style.marginTop = at === 0 ? first * height + 'px' : '';
+        row.style.marginBottom = at === shown.length - 1 ? (this.order.length - last) * height + 'px' : '';
+      });
+      // Rows that stay keep their place (and focus): only the ends change.
+      const current = Array.from(this.list.children);
+      if (current.length !== shown.length || current.some((row, at) => row !== shown[at])) {
+        this.list.replaceChildren(...shown);
+      }
+    }
+
+    row(id) {
+      const graph = this.report.graph;
+      const row = this.report.mark(element('li'), id);
+      row.tabIndex = 0;
+      row.title = graph.names[id];
+      row.append(this.report.nameSpan(id, 'label'), element('span', 'counts'));
+      row.lastChild.append(element('span', 'count', String(graph.dependentCounts[id])),
+          element('span', 'count', String(graph.dependencyCounts[id])));
+      return row;
+    }
+
+    // Brings the row at a place in the order into view.
+    reveal(at) {
+      if (at < 0) return;
+      this.measureRow();
+      const height = this.rowHeight || 20;
+      const top = at * height;
+      if (top < this.list.scrollTop || top + height > this.list.scrollTop + this.list.clientHeight) {
+        this.list.scrollTop = top - (this.list.clientHeight - height) / 2;
+      }
+      this.draw();
+    }
+
+    revealNode(id) {
+      this.reveal(this.position[id]);
+    }
+
+    move(step) {
+      if (this.order.length === 0) return;
+      this.active = Math.min(this.order.length - 1, Math.max(0, this.active + step));
+      this.reveal(this.active);
+    }
+
+    chosen() {
+      if (this.active >= 0) return this.order[this.active];
+      return this.order.length > 0 ? this.order[0] : -1;
+    }
+
+    rowOf(id) {
+      return this.rows.get(id) || null;
+    }
   }
 
-  // The view: every element that shows a node is made by nodeElement, which
-  // gives it data-node and the node's current data-state.
+  // A list of entries with its count, a filter box when it is long, and
+  // only its first entries made until more are asked for.
+  function listBox(listId, title, entries, itemOf, textOf) {
+    const box = element('details', 'list-box');
+    box.open = true;
+    const summary = element('summary');
+    const list = element('ul');
+    list.id = listId;
+    const more = element('button', 'more');
+    more.type = 'button';
+    let matching = entries;
+    let limit = LIST_PAGE;
+    const draw = () => {
+      const filtered = matching !== entries;
+      summary.textContent = title + ' (' + (filtered ? matching.length + ' of ' : '') + entries.length + ')';
+      list.replaceChildren(...matching.slice(0, limit).map(itemOf));
+      const rest = matching.length - limit;
+      more.hidden = rest <= 0;
+      more.textContent = 'show ' + Math.min(rest, LIST_PAGE) + ' more of ' + rest;
+    };
+    box.append(summary);
+    if (entries.length > FILTER_FROM) {
+      const filter = element('input', 'list-filter');
+      filter.type = 'search';
+      filter.placeholder = 'Filter these ' + entries.length;
+      filter.setAttribute('aria-label', 'Filter ' + title);
+      filter.addEventListener('input', () => {
+        const query = filter.value.trim().toLowerCase();
+        matching = query === '' ? entries : entries.filter((entry) => textOf(entry).includes(query));
+        limit = LIST_PAGE;
+        draw();
+      });
+      box.append(filter);
+    }
+    more.addEventListener('click', () => {
+      limit += LIST_PAGE;
+      draw();
+    });
+    box.append(list, more);
+    draw();
+    return box;
+  }
+
+  // The view: every element that shows a node is made by mark, which gives
+  // it data-node, the node's current data-state and keyboard focus.
   class Report {
     constructor(data) {
       this.data = data;
       this.graph = new Graph(data.graph || {});
       this.state = new Uint8Array(this.graph.size);
       this.selected = -1;
-      this.listItems = [];
       this.lowerNames = this.graph.names.map((name) => name.toLowerCase());
+      this.nodeList = new NodeList(this);
     }
 
     stateText(id) {
@@ -163,43 +467,71 @@
 
     mark(shown, id) {
       shown.setAttribute('data-node', this.graph.names[id]);
+      shown.setAttribute('tabindex', '0');
       shown.nodeId = id;
       shown.shownState = 0;
       this.applyState(shown);
       return shown;
     }
 
-    nodeElement(tag, id, text) {
+    kindClasses(id) {
       const kind = this.graph.kindOf(id);
-      let className = tag === 'li' ? '' : 'name';
-      if (kind) className += ' kind-' + kind;
-      if (this.graph.inCycle[id]) className += ' in-cycle';
-      const made = element(tag, className.trim(), text === undefined ? this.graph.names[id] : text);
-      return this.mark(made, id);
+      return (kind ? ' kind-' + kind : '') + (this.graph.inCycle[id] ? ' in-cycle' : '');
+    }
+
+    nameSpan(id, className) {
+      return element('span', className + this.kindClasses(id), this.graph.names[id]);
+    }
+
+    nodeElement(id) {
+      return this.mark(this.nameSpan(id, 'name'), id);
     }
 
     nodeItem(id) {
       const item = element('li');
-      item.append(this.nodeElement('span', id));
+      item.append(this.nodeElement(id));
       return item;
     }
 
     // A name as the data gives it: a node's element when it is one, else text.
     nameOrText(name) {
       const id = typeof name === 'string' ? this.graph.ids.get(name) : undefined;
-      return id === undefined ? element('span', 'name', String(name)) : this.nodeElement('span', id);
+      return id === undefined ? element('span', 'name', String(name)) : this.nodeElement(id);
+    }
+
+    // One include of a chain as analyze prints it, FILE:LINE: includes TARGET;
+    // the location stands for the including node.
+    stepItem(step) {
+      const item = element('li');
+      item.setAttribute('data-step', '');
+      if (step.file === null) {
+        item.append(this.nodeElement(step.from));
+      } else {
+        const location = this.mark(element('span', 'location', locationOf(step.file, step.line)), step.from);
+        location.title = this.graph.names[step.from];
+        item.append(location);
+      }
+      item.append(': includes ', this.nodeElement(step.to));
+      return item;
+    }
+
+    stepList(className, steps) {
+      const list = element('ol', className);
+      for (const step of steps) list.append(this.stepItem(step));
+      return list;
     }
 
     render() {
       this.renderOrigin();
       this.renderSummary();
-      this.renderNodeList();
+      this.nodeList.update();
       this.renderCycles();
       this.renderLevels();
       this.renderRecords(document.getElementById('violations'), this.data.graph && this.data.graph.violations,
           'No rule is broken.');
       this.renderProblems();
       this.listen();
+      this.followAddress();
     }
 
     renderOrigin() {
@@ -233,61 +565,25 @@
       }
     }
 
-    renderNodeList() {
-      const list = document.getElementById('nodes');
-      const fragment = document.createDocumentFragment();
-      for (let id = 0; id < this.graph.size; ++id) {
-        const item = this.nodeElement('li', id);
-        item.tabIndex = 0;
-        item.title = this.graph.names[id];
-        this.listItems.push(item);
-        fragment.append(item);
-      }
-      list.append(fragment);
-      this.filter('');
-    }
-
-    filter(query) {
-      const lowered = query.trim().toLowerCase();
-      let shown = 0;
-      for (let id = 0; id < this.listItems.length; ++id) {
-        const match = lowered === '' || this.lowerNames[id].includes(lowered);
-        if (match) ++shown;
-        if (this.listItems[id].hidden === match) this.listItems[id].hidden = !match;
-      }
-      document.getElementById('search-count').textContent =
-          lowered === '' ? this.graph.size + ' nodes' : shown + ' of ' + this.graph.size + ' nodes';
-    }
-
-    firstShownInList() {
-      const item = this.listItems.find((candidate) => !candidate.hidden);
-      return item ? item.nodeId : -1;
-    }
-
     renderCycles() {
       const list = document.getElementById('cycles');
       const cycles = arrayOf(this.data.graph && this.data.graph.cycles);
       if (cycles.length === 0) list.append(element('li', 'note', 'No cycle.'));
-      for (const cycle of cycles) {
+      cycles.forEach((cycle, number) => {
         const item = element('li', 'cycle');
+        item.setAttribute('data-cycle', String(number + 1));
         const members = arrayOf(cycle && cycle.nodes);
         item.append(element('span', 'note', members.length + (members.length === 1 ? ' node: ' : ' nodes: ')));
-        this.appendNames(item, members, ' ', 'members');
-        const chain = element('span', 'chain shortest-cycle');
-        chain.append(element('span', 'note', 'shortest cycle: '));
-        this.appendNames(chain, arrayOf(cycle && cycle.shortestCycle), ARROW);
-        item.append(chain);
+        const holder = element('span', 'members');
+        members.forEach((name, index) => {
+          if (index > 0) holder.append(' ');
+          holder.append(this.nameOrText(name));
+        });
+        item.append(holder, element('p', 'note', 'shortest cycle, the lines to cut:'));
+        const chain = arrayOf(cycle && cycle.shortestCycle).map((name) => this.graph.ids.get(name));
+        if (chain.every((id) => id !== undefined)) item.append(this.stepList('shortest-cycle', this.graph.steps(chain)));
         list.append(item);
-      }
-    }
-
-    appendNames(parent, names, separator, className) {
-      const holder = className ? element('span', className) : parent;
-      names.forEach((name, index) => {
-        if (index > 0) holder.append(separator);
-        holder.append(this.nameOrText(name));
       });
-      if (holder !== parent) parent.append(holder);
     }
 
     renderLevels() {
@@ -307,13 +603,13 @@
         details.dataset.level = key === null ? '' : String(key);
         const title = key === null ? 'No level' : 'Level ' + key;
         details.append(element('summary', '', title + ' (' + ids.length + ')'));
-        // A level's list is made when it is first opened: 10,000 names
-        // nobody looks at would only slow the page down.
+        // A level's list is made when it is first opened.
         const fill = () => {
-          if (details.querySelector('ul')) return;
-          const list = element('ul');
-          for (const id of ids) list.append(this.nodeItem(id));
-          details.append(list);
+          if (details.childElementCount > 1) return;
+          const box = listBox('', title, ids, (id) => this.nodeItem(id), (id) => this.lowerNames[id]);
+          // The level's own summary already names it.
+          box.querySelector('summary').remove();
+          details.append(...box.childNodes);
         };
         details.addEventListener('toggle', () => {
           if (details.open) fill();
@@ -383,29 +679,84 @@
 
     listen() {
       document.addEventListener('click', (event) => {
-        const target = event.target instanceof Element ? event.target.closest('[data-node]') : null;
-        if (target && target.nodeId !== undefined) this.select(target.nodeId);
+        const target = event.target instanceof Element ? event.target : null;
+        if (!target) return;
+        const why = target.closest('[data-why]');
+        if (why && why.whyFrom !== undefined) {
+          this.showWhy(why.whyFrom, why.whyTo);
+          return;
+        }
+        if (target.closest('#why-close')) {
+          this.closeWhy();
+          return;
+        }
+        const shown = target.closest('[data-node]');
+        if (shown && shown.nodeId !== undefined) this.select(shown.nodeId);
       });
       document.addEventListener('keydown', (event) => {
         const target = event.target;
         if (event.key === 'Enter' && target instanceof Element && target.nodeId !== undefined) {
+          event.preventDefault();
           this.select(target.nodeId);
         }
       });
       const search = document.getElementById('search');
-      search.addEventListener('input', () => this.filter(search.value));
+      search.addEventListener('input', () => this.nodeList.setQuery(search.value));
       search.addEventListener('keydown', (event) => {
-        if (event.key !== 'Enter') return;
-        const id = this.firstShownInList();
-        if (id >= 0) this.select(id);
+        if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+          event.preventDefault();
+          this.nodeList.move(event.key === 'ArrowDown' ? 1 : -1);
+        } else if (event.key === 'Enter') {
+          const id = this.nodeList.chosen();
+          if (id >= 0) this.select(id);
+        } else if (event.key === 'Escape') {
+          event.preventDefault();
+          search.value = '';
+          this.nodeList.setQuery('');
+        }
       });
+      const sort = document.getElementById('sort');
+      sort.addEventListener('change', () => this.nodeList.setSort(sort.value));
       document.getElementById('depth').addEventListener('change', () => {
         if (this.selected >= 0) this.renderPicture();
       });
+      window.addEventListener('hashchange', () => this.followAddress());
+    }
+
+    // The node the address names (#node=NAME), -1 for none.
+    addressedNode() {
+      const hash = window.location.hash;
+      if (!hash.startsWith(ADDRESS_PREFIX)) return -1;
+      try {
+        const id = this.graph.ids.get(decodeURIComponent(hash.slice(ADDRESS_PREFIX.length)));
+        return id === undefined ? -1 : id;
+      } catch (malformed) {
+        return -1;
+      }
+    }
+
+    followAddress() {
+      const id = this.addressedNode();
+      if (id === this.selected) return;
+      if (id >= 0) {
+        this.select(id);
+      } else {
+        this.unselect();
+      }
+    }
+
+    // The selection goes into the address, so that Back returns to the one
+    // before and a link opens on it.
+    remember(id) {
+      const hash = ADDRESS_PREFIX + encodeURIComponent(this.graph.names[id]);
+      if (window.location.hash !== hash) window.location.hash = hash;
+      document.title = this.graph.names[id] + ' \u00b7 ' + PAGE_TITLE;
     }
 
     select(id) {
       const graph = this.graph;
+      const focused = document.activeElement;
+      const focusInList = focused instanceof Element && focused.closest('#nodes') !== null;
       this.selected = id;
       this.dependencies = reach(graph, id, graph.successors);
       this.dependents = reach(graph, id, graph.predecessors);
@@ -413,9 +764,37 @@
       for (const reached of this.dependencies.reached) this.state[reached] |= DEPENDENCY;
       for (const reached of this.dependents.reached) this.state[reached] |= DEPENDENT;
       this.state[id] |= SELECTED;
+      this.remember(id);
       this.renderSelection();
       this.renderPicture();
+      this.nodeList.revealNode(id);
+      this.applyStates();
+      this.keepFocus(focused, focusInList);
+      document.getElementById('selection').firstChild.scrollIntoView({block: 'nearest'});
+    }
+
+    unselect() {
+      this.selected = -1;
+      this.state.fill(0);
+      document.title = PAGE_TITLE;
+      const hint = element('p', 'hint', 'Click a node, or search for one and press Enter.');
+      document.getElementById('selection').replaceChildren(hint);
+      document.getElementById('picture-controls').hidden = true;
+      document.getElementById('picture').replaceChildren();
+      this.applyStates();
+    }
+
+    applyStates() {
       for (const shown of document.querySelectorAll('[data-node]')) this.applyState(shown);
+    }
+
+    // A name chosen by keyboard that the new selection replaced hands its
+    // focus on: to the same row of the node list, else to the new heading.
+    keepFocus(focused, focusInList) {
+      if (!(focused instanceof Element) || focused.isConnected || focused.nodeId === undefined) return;
+      const row = focusInList ? this.nodeList.rowOf(focused.nodeId) : null;
+      const next = row || document.querySelector('#selection h3 [data-node]');
+      if (next) next.focus({preventScroll: true});
     }
 
     renderSelection() {
@@ -425,7 +804,7 @@
       const holder = document.getElementById('selection');
       holder.replaceChildren();
       const heading = element('h3');
-      heading.append(this.nodeElement('span', id));
+      heading.append(this.nodeElement(id));
       holder.append(heading);
       const facts = [];
       if (graph.kindOf(id)) facts.push(graph.kindOf(id));
@@ -439,41 +818,69 @@
       const lists = element('div', 'lists');
       lists.append(
           this.edgeList('selection-includes', 'Includes directly', graph.outgoing[id], (edge) => edge.to),
-          this.nameList('selection-dependencies', 'Includes, directly or not', this.dependencies.reached),
+          this.reachList('selection-dependencies', 'Includes, directly or not', this.dependencies.reached,
+              (other) => [id, other]),
           this.edgeList('selection-included-by', 'Included directly by', graph.incoming[id], (edge) => edge.from),
-          this.nameList('selection-dependents', 'Included by, directly or not', this.dependents.reached));
+          this.reachList('selection-dependents', 'Included by, directly or not', this.dependents.reached,
+              (other) => [other, id]));
       holder.append(lists);
     }
 
     edgeList(listId, title, edges, otherEnd) {
       const ordered = edges.slice().sort((a, b) => otherEnd(a) - otherEnd(b) ||
-          String(a.file).localeCompare(String(b.file)) || (a.line || 0) - (b.line || 0));
-      const list = element('ul');
-      list.id = listId;
-      for (const edge of ordered) {
+          compareText(String(a.file), String(b.file)) || (a.line || 0) - (b.line || 0));
+      const itemOf = (edge) => {
         const item = element('li');
-        item.append(this.nodeElement('span', otherEnd(edge)));
-        if (edge.file !== null) {
-          item.append(' ', element('span', 'location', locationOf(edge.file, edge.line)));
-        }
+        item.append(this.nodeElement(otherEnd(edge)));
+        if (edge.file !== null) item.append(' ', element('span', 'location', locationOf(edge.file, edge.line)));
         if (edge.conditional) item.append(' ', element('span', 'note', '(conditional)'));
-        list.append(item);
+        return item;
+      };
+      const textOf = (edge) => this.lowerNames[otherEnd(edge)] + ' ' +
+          (edge.file === null ? '' : locationOf(edge.file, edge.line).toLowerCase());
+      return listBox(listId, title, ordered, itemOf, textOf);
+    }
+
+    // The nodes reached one way, each with a control that shows why: the
+    // chain that `ends` gives for it.
+    reachList(listId, title, ids, ends) {
+      const itemOf = (id) => {
+        const item = this.nodeItem(id);
+        const why = element('button', 'why', 'why?');
+        why.type = 'button';
+        why.setAttribute('data-why', this.graph.names[id]);
+        [why.whyFrom, why.whyTo] = ends(id);
+        why.title = 'The shortest chain of includes from ' + this.graph.names[why.whyFrom] + ' to ' +
+            this.graph.names[why.whyTo];
+        item.append(' ', why);
+        return item;
+      };
+      return listBox(listId, title, ids, itemOf, (id) => this.lowerNames[id]);
+    }
+
+    showWhy(from, to) {
+      const panel = document.getElementById('why');
+      const heading = element('h3', '', 'Why ');
+      heading.append(this.nodeElement(from), ' includes ', this.nodeElement(to));
+      const close = element('button', '', 'close');
+      close.type = 'button';
+      close.id = 'why-close';
+      heading.append(' ', close);
+      panel.replaceChildren(heading);
+      const chain = this.graph.shortestChain(from, to);
+      if (chain === null) {
+        panel.append(element('p', 'note', 'No chain of includes leads there.'));
+      } else {
+        panel.append(this.stepList('why-steps', this.graph.steps(chain)));
       }
-      return this.listBox(title, ordered.length, list);
+      panel.hidden = false;
+      panel.scrollIntoView({block: 'nearest'});
     }
 
-    nameList(listId, title, ids) {
-      const list = element('ul');
-      list.id = listId;
-      for (const id of ids) list.append(this.nodeItem(id));
-      return this.listBox(title, ids.length, list);
-    }
-
-    listBox(title, count, list) {
-      const box = element('details');
-      box.open = true;
-      box.append(element('summary', '', title + ' (' + count + ')'), list);
-      return box;
+    closeWhy() {
+      const panel = document.getElementById('why');
+      panel.hidden = true;
+      panel.replaceChildren();
     }
 
     // The picture: the selected node in the middle, what includes it to the
@@ -484,8 +891,14 @@
       const depth = Number(document.getElementById('depth').value) || 1;
       document.getElementById('picture-controls').hidden = false;
       const columns = this.pictureColumns(depth);
-      const layout = layoutColumns(columns, (id) => this.graph.names[id], (id) => this.groupOf(id));
-      document.getElementById('picture').replaceChildren(this.drawPicture(layout));
+      const layout = layoutColumns(columns, (id) => this.graph.names[id], (id) => this.groupOf(id),
+          (id) => this.labelOf(id));
+      const picture = document.getElementById('picture');
+      picture.replaceChildren(this.drawPicture(layout));
+      // The selected node in the middle of the view, however wide the picture.
+      const box = layout.boxes.get(this.selected);
+      picture.scrollLeft = box.x + box.width / 2 - picture.clientWidth / 2;
+      picture.scrollTop = box.y + box.height / 2 - picture.clientHeight / 2;
     }
 
     pictureColumns(depth) {
@@ -513,6 +926,14 @@
       return directory ? directory + '/' : '(top level)';
     }
 
+    // A box's text: the name within its folder's group; an external name,
+    // whose group says nothing of it, whole.
+    labelOf(id) {
+      const name = this.graph.names[id];
+      const label = this.graph.kindOf(id) === 'external' ? name : baseNameOf(name) || name;
+      return this.graph.inCycle[id] ? label + ' ' + CYCLE_MARK : label;
+    }
+
     drawPicture(layout) {
       const svgNs = 'http://www.w3.org/2000/svg';
       const make = (tag, attributes) => {
@@ -523,17 +944,11 @@
       const svg = make('svg', {width: layout.width, height: layout.height, role: 'img'});
       svg.append(make('title', {}));
       svg.firstChild.textContent = 'The neighbourhood of ' + this.graph.names[this.selected];
-      const defs = make('defs', {});
-      const marker = make('marker', {id: 'arrow', viewBox: '0 0 8 8', refX: 8, refY: 4, markerWidth: 7,
-        markerHeight: 7, orient: 'auto-start-reverse'});
-      marker.append(make('path', {'d': 'M0,0 L8,4 L0,8 z', 'fill': '#8a939c'}));
-      defs.append(marker);
-      svg.append(defs);
       for (const group of layout.groups) {
         svg.append(make('rect', {class: 'group', x: group.x, y: group.y, width: group.width, height: group.height,
           rx: 4}));
         const label = make('text', {'class': 'group-label', 'x': group.x + 4, 'y': group.y + 12});
-        label.textContent = shorten(group.name, 34);
+        label.textContent = shorten(group.name, Math.floor((group.width - 8) / 6.2));
         svg.append(label);
       }
       for (const [from, box] of layout.boxes) {
@@ -543,11 +958,20 @@
         }
       }
       for (const [id, box] of layout.boxes) {
-        const shown = this.mark(make('g', {transform: 'translate(' + box.x + ',' + box.y + ')'}), id);
+        const shown = this.mark(make('g', {'class': 'picture-node' + this.kindClasses(id),
+          'transform': 'translate(' + box.x + ',' + box.y + ')', 'role': 'button'}), id);
         const title = make('title', {});
         title.textContent = this.graph.names[id];
         const text = make('text', {x: 5, y: box.height - 6});
-        text.textContent = shorten(baseNameOf(this.graph.names[id]) || this.graph.names[id], 30);
+        const label = this.labelOf(id);
+        if (this.graph.inCycle[id]) {
+          text.textContent = label.slice(0, -CYCLE_MARK.length);
+          const mark = make('tspan', {class: 'cycle-mark'});
+          mark.textContent = CYCLE_MARK;
+          text.append(mark);
+        } else {
+          text.textContent = label;
+        }
         shown.append(title, make('rect', {width: box.width, height: box.height, rx: 3}), text);
         svg.append(shown);
       }
@@ -560,18 +984,26 @@
     }
   }
 
-  function locationOf(file, line) {
-    return Number.isInteger(line) ? file + ':' + line : file;
-  }
+  // The width of a text in the picture's node font.
+  const measureLabel = (() => {
+    const context = document.createElement('canvas').getContext('2d');
+    const widths = new Map();
+    return (text) => {
+      if (!widths.has(text)) {
+        if (context.font !== PICTURE_FONT) context.font = PICTURE_FONT;
+        widths.set(text, context.measureText(text).width);
+      }
+      return widths.get(text);
+    };
+  })();
+  const PICTURE_FONT = '11px ui-monospace, "Cascadia Mono", Consolas, monospace';
 
-  function shorten(text, length) {
-    return text.length <= length ? text : text.slice(0, length - 1) + '\u2026';
-  }
-
-  // A simple layered layout: columns side by side, in each the nodes sorted
-  // by group (directory) then name and stacked, each group in a box.
-  function layoutColumns(columns, nameOf, groupOf) {
-    const NODE_WIDTH = 200;
+  // A simple layered layout: columns side by side, each as wide as its
+  // longest label, in each the nodes sorted by group (directory) then name
+  // and stacked, each group in a box.
+  function layoutColumns(columns, nameOf, groupOf, labelOf) {
+    const MIN_NODE_WIDTH = 120;
+    const LABEL_PADDING = 12;
     const NODE_HEIGHT = 20;
     const NODE_GAP = 4;
     const GROUP_HEADER = 16;
@@ -582,21 +1014,23 @@
     const groups = [];
     const more = [];
     let height = 0;
-    columns.forEach((ids, index) => {
-      const x = MARGIN + index * (NODE_WIDTH + 2 * 6 + COLUMN_GAP);
+    let x = MARGIN;
+    for (const ids of columns) {
       const ordered = ids.slice().sort((a, b) => compareText(groupOf(a), groupOf(b)) || compareText(nameOf(a),
           nameOf(b)));
       const drawn = ordered.slice(0, PICTURE_COLUMN_LIMIT);
+      const nodeWidth = Math.ceil(Math.max(MIN_NODE_WIDTH, ...drawn.map((id) => measureLabel(labelOf(id)) +
+          LABEL_PADDING)));
       let y = MARGIN;
       let group = null;
       for (const id of drawn) {
         if (group === null || group.name !== groupOf(id)) {
           if (group !== null) y += GROUP_GAP;
-          group = {name: groupOf(id), x: x, y: y, width: NODE_WIDTH + 12, height: GROUP_HEADER};
+          group = {name: groupOf(id), x: x, y: y, width: nodeWidth + 12, height: GROUP_HEADER};
           groups.push(group);
           y += GROUP_HEADER;
         }
-        boxes.set(id, {x: x + 6, y: y, width: NODE_WIDTH, height: NODE_HEIGHT});
+        boxes.set(id, {x: x + 6, y: y, width: nodeWidth, height: NODE_HEIGHT});
         y += NODE_HEIGHT + NODE_GAP;
         group.height = y - group.y;
       }
@@ -605,14 +1039,11 @@
         more.push({x: x + 6, y: y, count: ordered.length - drawn.length});
       }
       height = Math.max(height, y + MARGIN);
-    });
+      x += nodeWidth + 12 + COLUMN_GAP;
+    }
     // Room on the right for the arcs of includes within the last column.
-    const width = MARGIN * 2 + columns.length * (NODE_WIDTH + 12 + COLUMN_GAP) - COLUMN_GAP + BACK_ARC;
+    const width = x - COLUMN_GAP + MARGIN + BACK_ARC;
     return {boxes: boxes, groups: groups, more: more, width: width, height: height};
-  }
-
-  function compareText(a, b) {
-    return a < b ? -1 : a > b ? 1 : 0;
   }
 
   // An include left to right as a curve; one that goes back (a cycle) or
@@ -630,18 +1061,28 @@
     const startX = from.x + from.width;
     const endX = to.x + to.width;
     const bend = Math.max(startX, endX) + BACK_ARC;
-    return {'class': 'edge back', 'marker-end': 'url(#arrow)',
+    return {'class': 'edge back', 'marker-end': 'url(#back-arrow)',
       'd': 'M' + startX + ',' + fromY + ' C' + bend + ',' + fromY + ' ' + bend + ',' + toY + ' ' + endX + ',' + toY};
   }
 
   const report = new Report(readData());
   report.render();
-  // Tests and users' scripts can ask for a node by name.
+  // Tests and users' scripts can ask for a node by name, and why one
+  // includes another.
   window.includeGraphReport = {
     select: (name) => {
       const id = report.graph.ids.get(name);
       if (id !== undefined) report.select(id);
       return id !== undefined;
+    },
+    why: (from, to) => {
+      const graph = report.graph;
+      const ends = [graph.ids.get(from), graph.ids.get(to)];
+      if (ends.includes(undefined)) return null;
+      const chain = graph.shortestChain(ends[0], ends[1]);
+      return chain === null ? null : graph.steps(chain).map((step) => ({
+        from: graph.names[step.from], to: graph.names[step.to], file: step.file, line: step.line,
+      }));
     },
   };
   document.documentElement.dataset.ready = 'true';
