@@ -163,14 +163,14 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
 }
 
 // As --help: what else is given is not looked at, not even whether it
-// makes an analysis.
+// makes an analysis. analyze's standard output passes its bytes unchanged
+// on every system.
 TEST(VersionTest, PrintsTheProjectsVersion) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "--cycles", "--levels"}}) {
         const testsupport::ProcessResult result = testsupport::runProgram(testsupport::artifacts::kAnalyze, arguments);
         EXPECT_EQ(result.exitCode, 0) << testsupport::joined(arguments);
-        EXPECT_EQ(result.out,
-                  testsupport::textModeOutput("analyze " + std::string(testsupport::kProjectVersion) + "\n"))
+        EXPECT_EQ(result.out, "analyze " + std::string(testsupport::kProjectVersion) + "\n")
             << testsupport::joined(arguments);
         EXPECT_EQ(result.err, "") << testsupport::joined(arguments);
     }

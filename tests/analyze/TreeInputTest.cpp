@@ -60,8 +60,9 @@ TEST_F(CompileDatabaseInputTest, AnEntryWhoseFileIsNotThereIsNamedAndTheRestIsUs
                                       R"(", "file": "gone.cpp", "arguments": ["g++"]}])");
     const testsupport::ProcessResult result = run();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "analyze: " + file + ": entry for " + at("src/gone.cpp") +
-                              " left out: " + std::error_code(ENOENT, std::generic_category()).message() + "\n");
+    EXPECT_EQ(result.err,
+              testsupport::textModeOutput("analyze: " + file + ": entry for " + at("src/gone.cpp") + " left out: " +
+                                          std::error_code(ENOENT, std::generic_category()).message() + "\n"));
     EXPECT_NE(result.out.find("nodes: 2 (0 external)\nincludes: 1\n"), std::string::npos) << result.out;
 }
 
@@ -72,8 +73,8 @@ TEST_F(CompileDatabaseInputTest, ACommandThatCannotBeSplitIsBadInputNamingTheEnt
     const testsupport::ProcessResult result = run();
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "analyze: " + file + ": entry for " + at("src/a.cpp") +
-                              ": \"command\" cannot be split: a quote is not closed\n");
+    EXPECT_EQ(result.err, testsupport::textModeOutput("analyze: " + file + ": entry for " + at("src/a.cpp") +
+                                                      ": \"command\" cannot be split: a quote is not closed\n"));
 }
 
 }  // namespace
