@@ -1,0 +1,204 @@
+#include "include_analysis/preprocessor/CompilerProbe.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/Text.h"
+#include "include_analysis/preprocessor/SourceFiles.h"
+#include "platform/ChildProcess.h"
+
+namespace preprocessor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::chrono::seconds kCompilerTimeout{120};
+// The bits of a query's answer asked for: feature dates such as 201907 fit.
+constexpr int kAnswerBits = 32;
+
+struct CompilerRun {
+    platform::ChildExit exit;
+    std::string output;
+    std::string error;
+};
+
+CompilerRun runCompiler(const std::string& program, const std::vector<std::string>& arguments) {
+    CompilerRun run;
+    run.exit = platform::runChildProcess(
+        program, arguments, kCompilerTimeout,
+        platform::ChildOutputs{[&](const char* data, std::size_t size) { run.output.append(data, size); },
+                               [&](const char* data, std::size_t size) { run.error.append(data, size); }});
+    return run;
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// Why a run of the compiler failed, or empty when it did not.
+std::string failureOf(const CompilerRun& run) {
+    switch (run.exit.kind) {
+    case platform::ChildExit::Kind::Exited:
+        return run.exit.exitCode == 0 ? std::string()
+                                      : "exit status " + std::to_string(run.exit.exitCode) +
+                                            (run.error.empty() ? std::string() : ": " + firstLine(run.error));
+    case platform::ChildExit::Kind::Crashed:
+        return "ended by " + run.exit.cause;
+    case platform::ChildExit::Kind::TimedOut:
+        return "still running after " + std::to_string(kCompilerTimeout.count()) + " seconds";
+    case platform::ChildExit::Kind::NotStarted:
+        break;
+    }
+    return run.exit.cause;
+}
+
+bool isExecutable(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
+}
+
+// The folders of a -v listing: those after `#include "..."` and those after `#include <...>`.
+void readSearchList(const std::string& listing, std::vector<std::string>& quote, std::vector<std::string>& system) {
+    std::istringstream lines(listing);
+    std::string line;
+    std::vector<std::string>* current = nullptr;
+    while (std::getline(lines, line)) {
+        if (common::startsWith(line, "#include \"...\" search starts here:"))
+            current = &quote;
+        else if (common::startsWith(line, "#include <...> search starts here:"))
+            current = &system;
+        else if (common::startsWith(line, "End of search list."))
+            current = nullptr;
+        else if (current != nullptr && common::startsWith(line, " ")) {
+            std::string folder = line.substr(1);
+            const std::size_t framework = folder.find(" (framework directory)");
+            if (framework != std::string::npos)
+                folder.erase(framework);
+            current->push_back(normalPath("/", folder));
+        }
+    }
+}
+
+std::string temporaryName() {
+    static std::atomic<unsigned> counter{0};
+    return (platform::temporaryDirectory() /
+            ("exact-query-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".h"))
+        .string();
+}
+
+// The text whose preprocessing prints the bits of `query`'s value, one per line.
+std::string queryText(const std::string& query) {
+    std::string text;
+    for (int bit = 0; bit < kAnswerBits; ++bit)
+        text += "#if ((" + query + ") >> " + std::to_string(bit) + ") & 1\n1\n#else\n0\n#endif\n";
+    return text;
+}
+
+}  // namespace
+
+std::string findProgram(const std::string& compiler, const std::string& directory) {
+    if (compiler.find('/') != std::string::npos) {
+        const std::string path = normalPath(directory, compiler);
+        if (!isExecutable(path))
+            throw CompilerError("cannot run the compiler '" + compiler + "': " +
+                                (fs::exists(path) ? "not an executable file" : "no such file"));
+        return path;
+    }
+    const char* searchPath = std::getenv("PATH");
+    std::istringstream folders(searchPath != nullptr ? searchPath : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string path = normalPath(directory, (folder.empty() ? "." : folder) + "/" + compiler);
+        if (isExecutable(path))
+            return path;
+    }
+    throw CompilerError("cannot run the compiler '" + compiler + "': not found on PATH");
+}
+
+CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> arguments)
+    : program_(std::move(program)), arguments_(std::move(arguments)) {
+    std::vector<std::string> probe = arguments_;
+    for (const char* argument : {"-dM", "-E", "-v", "-"})
+        probe.push_back(argument);
+    const CompilerRun run = runCompiler(program_, probe);
+    const std::string failure = failureOf(run);
+    if (!failure.empty())
+        throw CompilerError("cannot run the compiler '" + program_ + "': " + failure);
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!common::startsWith(line, "#define "))
+            continue;
+        MacroDefinition definition = parseDefinition(lexTokens(std::string_view(line).substr(8)));
+        if (definition.macro)
+            predefined_.define(std::move(definition.macro));
+    }
+    readSearchList(run.error, quoteFolders_, systemFolders_);
+    isClang_ = predefined_.isDefined("__clang__");
+    dialect_.cplusplus = predefined_.isDefined("__cplusplus");
+    dialect_.charUnsigned = predefined_.isDefined("__CHAR_UNSIGNED__");
+}
+
+std::intmax_t CompilerSetup::answer(const std::string& query) const {
+    const std::lock_guard<std::mutex> lock(answersMutex_);
+    const auto known = answers_.find(query);
+    if (known != answers_.end())
+        return known->second;
+    const std::string file = temporaryName();
+    std::intmax_t value = 0;
+    if (std::ofstream(file) << queryText(query)) {
+        std::vector<std::string> arguments = arguments_;
+        for (const std::string& argument : {std::string("-E"), std::string("-P"), file})
+            arguments.push_back(argument);
+        const CompilerRun run = runCompiler(program_, arguments);
+        std::istringstream lines(run.output);
+        std::string line;
+        std::uintmax_t bits = 0;
+        int bit = 0;
+        while (failureOf(run).empty() && std::getline(lines, line) && bit < kAnswerBits) {
+            if (line == "1" || line == "0")
+                bits |= static_cast<std::uintmax_t>(line == "1") << bit++;
+        }
+        // A negative answer shows as its low bits; none is expected.
+        value = bit == kAnswerBits ? static_cast<std::intmax_t>(bits) : 0;
+    }
+    std::error_code error;
+    fs::remove(file, error);
+    answers_.emplace(query, value);
+    return value;
+}
+
+std::shared_ptr<const CompilerSetup> CompilerProbe::setupFor(const std::string& compiler,
+                                                             const std::string& directory,
+                                                             const std::vector<std::string>& arguments) {
+    const std::string program = findProgram(compiler, directory);
+    std::vector<std::string> key{program};
+    key.insert(key.end(), arguments.begin(), arguments.end());
+    std::shared_ptr<Entry> entry;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::shared_ptr<Entry>& slot = entries_[key];
+        if (!slot)
+            slot = std::make_shared<Entry>();
+        entry = slot;
+    }
+    std::call_once(entry->once, [&] {
+        try {
+            entry->setup = std::make_shared<const CompilerSetup>(program, arguments);
+        } catch (const CompilerError& error) {
+            entry->error = error.what();
+        }
+    });
+    if (!entry->setup)
+        throw CompilerError(entry->error);
+    return entry->setup;
+}
+
+}  // namespace preprocessor
