@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::chrono::seconds kCompilerTimeout{120};
 // The bits of a query's answer asked for: feature dates such as 201907 fit.
-constexpr int kAnswerBits = 32;
+constexpr std::size_t kAnswerBits = 32;
 
 struct CompilerRun {
     platform::ChildExit exit;
@@ -96,7 +97,7 @@ std::string temporaryName() {
 // The text whose preprocessing prints the bits of `query`'s value, one per line.
 std::string queryText(const std::string& query) {
     std::string text;
-    for (int bit = 0; bit < kAnswerBits; ++bit)
+    for (std::size_t bit = 0; bit < kAnswerBits; ++bit)
         text += "#if ((" + query + ") >> " + std::to_string(bit) + ") & 1\n1\n#else\n0\n#endif\n";
     return text;
 }
@@ -146,33 +147,64 @@ CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> argum
     dialect_.charUnsigned = predefined_.isDefined("__CHAR_UNSIGNED__");
 }
 
-std::intmax_t CompilerSetup::answer(const std::string& query) const {
-    const std::lock_guard<std::mutex> lock(answersMutex_);
-    const auto known = answers_.find(query);
-    if (known != answers_.end())
-        return known->second;
+std::optional<std::vector<std::intmax_t>> CompilerSetup::run(const std::vector<std::string>& queries) const {
     const std::string file = temporaryName();
-    std::intmax_t value = 0;
-    if (std::ofstream(file) << queryText(query)) {
+    std::string text;
+    for (const std::string& query : queries)
+        text += queryText(query);
+    std::optional<std::vector<std::intmax_t>> values;
+    if (std::ofstream(file) << text) {
         std::vector<std::string> arguments = arguments_;
         for (const std::string& argument : {std::string("-E"), std::string("-P"), file})
             arguments.push_back(argument);
         const CompilerRun run = runCompiler(program_, arguments);
+        std::vector<std::uintmax_t> bits;
         std::istringstream lines(run.output);
         std::string line;
-        std::uintmax_t bits = 0;
-        int bit = 0;
-        while (failureOf(run).empty() && std::getline(lines, line) && bit < kAnswerBits) {
+        while (std::getline(lines, line)) {
             if (line == "1" || line == "0")
-                bits |= static_cast<std::uintmax_t>(line == "1") << bit++;
+                bits.push_back(line == "1");
         }
-        // A negative answer shows as its low bits; none is expected.
-        value = bit == kAnswerBits ? static_cast<std::intmax_t>(bits) : 0;
+        if (failureOf(run).empty() && bits.size() == queries.size() * kAnswerBits) {
+            values.emplace();
+            for (std::size_t q = 0; q < queries.size(); ++q) {
+                std::uintmax_t value = 0;
+                for (std::size_t bit = 0; bit < kAnswerBits; ++bit)
+                    value |= bits[q * kAnswerBits + bit] << bit;
+                values->push_back(static_cast<std::intmax_t>(value));
+            }
+        }
     }
     std::error_code error;
     fs::remove(file, error);
-    answers_.emplace(query, value);
-    return value;
+    return values;
+}
+
+std::optional<std::intmax_t> CompilerSetup::known(const std::string& query) const {
+    const std::lock_guard<std::mutex> lock(answersMutex_);
+    const auto found = answers_.find(query);
+    return found == answers_.end() ? std::nullopt : std::optional<std::intmax_t>(found->second);
+}
+
+void CompilerSetup::ask(const std::vector<std::string>& queries) const {
+    const std::lock_guard<std::mutex> lock(answersMutex_);
+    std::vector<std::string> batch;
+    for (const std::string& query : queries) {
+        if (answers_.count(query) == 0 && std::find(batch.begin(), batch.end(), query) == batch.end())
+            batch.push_back(query);
+    }
+    if (batch.empty())
+        return;
+    if (const std::optional<std::vector<std::intmax_t>> values = run(batch)) {
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            answers_.emplace(batch[i], (*values)[i]);
+        return;
+    }
+    // One query the compiler rejects spoils the batch: each is asked alone.
+    for (const std::string& query : batch) {
+        const std::optional<std::vector<std::intmax_t>> value = run({query});
+        answers_.emplace(query, value ? value->front() : 0);
+    }
 }
 
 std::shared_ptr<const CompilerSetup> CompilerProbe::setupFor(const std::string& compiler,

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,12 +34,17 @@ public:
     bool isClang() const { return isClang_; }
     const Dialect& dialect() const { return dialect_; }
 
-    // The value the compiler gives `query` (say "__has_builtin(__builtin_expect)")
-    // in an #if, asked of it once per setup; 0 when the compiler rejects it.
-    // Safe to call from many threads.
-    std::intmax_t answer(const std::string& query) const;
+    // The value the compiler gave `query` (say "__has_builtin(__builtin_expect)")
+    // in an #if, when it has been asked; 0 when the compiler rejected it.
+    std::optional<std::intmax_t> known(const std::string& query) const;
+    // Asks the compiler those of `queries` not yet asked, in one run when
+    // it accepts them all. Both are safe to call from many threads.
+    void ask(const std::vector<std::string>& queries) const;
 
 private:
+    // The values of `queries` in one run of the compiler; nothing when it fails.
+    std::optional<std::vector<std::intmax_t>> run(const std::vector<std::string>& queries) const;
+
     std::string program_;
     std::vector<std::string> arguments_;
     MacroTable predefined_;

@@ -11,7 +11,8 @@ namespace preprocessor {
 
 // What an #if asks beyond its macros: whether a header would be found, and
 // what only the compiler knows (__has_builtin(x), __has_cpp_attribute(x),
-// defined(__has_feature), ...), asked with the query's text.
+// defined(__has_feature), ...), asked with the query's text: the operand
+// as written, its tokens one space apart where white space stood.
 class ConditionQueries {
 public:
     virtual bool hasInclude(const std::string& name, bool angled, bool next) = 0;

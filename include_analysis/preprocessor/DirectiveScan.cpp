@@ -1,5 +1,7 @@
 #include "include_analysis/preprocessor/DirectiveScan.h"
 
+#include "include_analysis/preprocessor/ConditionEvaluator.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -312,6 +314,52 @@ std::string guardOf(const ScannedFile& file) {
     return guardMacroOf(directives[0]);
 }
 
+void addQuery(std::string query, std::vector<std::string>& queries) {
+    if (std::find(queries.begin(), queries.end(), query) == queries.end())
+        queries.push_back(std::move(query));
+}
+
+// The queries a conditional writes out, in the words the evaluator asks them.
+void collectQueries(const Directive& directive, std::vector<std::string>& queries) {
+    const Tokens& tokens = directive.tokens;
+    if (directive.kind != DirectiveKind::If && directive.kind != DirectiveKind::Elif) {
+        if (!tokens.empty() && isCompilerQuery(tokens[0].text))
+            addQuery("defined(" + tokens[0].text + ")", queries);
+        return;
+    }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Identifier)
+            continue;
+        if (tokens[i].text == "defined") {
+            const std::size_t name = i + 1 < tokens.size() && tokens[i + 1].is("(") ? i + 2 : i + 1;
+            if (name < tokens.size() && isCompilerQuery(tokens[name].text))
+                addQuery("defined(" + tokens[name].text + ")", queries);
+            i = name;
+            continue;
+        }
+        if (!isCompilerQuery(tokens[i].text) || i + 1 >= tokens.size() || !tokens[i + 1].is("("))
+            continue;
+        Tokens inside;
+        int depth = 0;
+        std::size_t j = i + 2;
+        for (; j < tokens.size(); ++j) {
+            if (tokens[j].is("("))
+                ++depth;
+            else if (tokens[j].is(")") && depth-- == 0)
+                break;
+            inside.push_back(tokens[j]);
+        }
+        if (j < tokens.size())
+            addQuery(tokens[i].text + "(" + spell(inside) + ")", queries);
+        i = j;
+    }
+}
+
+bool isConditional(DirectiveKind kind) {
+    return kind == DirectiveKind::If || kind == DirectiveKind::Elif || kind == DirectiveKind::Ifdef ||
+           kind == DirectiveKind::Ifndef || kind == DirectiveKind::Elifdef || kind == DirectiveKind::Elifndef;
+}
+
 }  // namespace
 
 ScannedFile scanDirectives(std::string_view text) {
@@ -321,6 +369,10 @@ ScannedFile scanDirectives(std::string_view text) {
         Scanner(hasSplices ? std::string_view(unspliced.text) : text, unspliced.splices).scan();
     linkGroups(file.directives);
     file.guard = guardOf(file);
+    for (const Directive& directive : file.directives) {
+        if (isConditional(directive.kind))
+            collectQueries(directive, file.compilerQueries);
+    }
     return file;
 }
 

@@ -54,6 +54,9 @@ struct ScannedFile {
     // The macro of an #ifndef (or `#if !defined`) whose group is the whole
     // file: once it is defined, the file adds nothing again.
     std::string guard;
+    // What its conditionals ask the compiler as written ("__has_feature(x)",
+    // "defined(__has_builtin)"): asked together when the first is needed.
+    std::vector<std::string> compilerQueries;
 };
 
 ScannedFile scanDirectives(std::string_view text);

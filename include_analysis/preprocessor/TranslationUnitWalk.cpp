@@ -125,7 +125,20 @@ public:
         return lookup(name, angled, next, currentFile_, currentFolder_).file != nullptr;
     }
 
-    std::intmax_t compilerAnswer(const std::string& query) override { return setup_.answer(query); }
+    // An answer the compiler has not given yet is taken as 0 for now and
+    // asked after the walk, with the queries the file writes out.
+    std::intmax_t compilerAnswer(const std::string& query) override {
+        if (const std::optional<std::intmax_t> value = setup_.known(query))
+            return *value;
+        unanswered_.push_back(query);
+        if (currentFile_ != nullptr) {
+            const std::vector<std::string>& written = currentFile_->scanned().compilerQueries;
+            unanswered_.insert(unanswered_.end(), written.begin(), written.end());
+        }
+        return 0;
+    }
+
+    const std::vector<std::string>& unanswered() const { return unanswered_; }
 
 private:
     void problem(const SourceFile& file, unsigned line, const std::string& message) {
@@ -406,13 +419,23 @@ private:
     const SourceFile* currentFile_ = nullptr;
     int currentFolder_ = kNotSearched;
     unsigned counter_ = 0;
+    std::vector<std::string> unanswered_;
     UnitFiles result_;
 };
 
 }  // namespace
 
 UnitFiles walkTranslationUnit(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files) {
-    return Walker(command, setup, files).run();
+    // Each walk that needed answers the compiler had not given asks them
+    // all in one run and walks again; every walk asks at least one new
+    // query, and the last one needs none it lacks.
+    for (;;) {
+        Walker walker(command, setup, files);
+        UnitFiles result = walker.run();
+        if (walker.unanswered().empty())
+            return result;
+        setup.ask(walker.unanswered());
+    }
 }
 
 }  // namespace preprocessor
