@@ -28,10 +28,11 @@ std::vector<StandardCase> standardCases() {
                 StandardCase c;
                 c.compiler = compiler;
                 c.name = std::string(compiler[0] == 'g' ? "Gcc" : "Clang") + "Cxx" + standard +
-                         (defines ? "Debug" : "Plain");
+                         (defines ? "DebugAndSystemFolderAgain" : "Plain");
                 c.arguments = {std::string("-std=c++") + standard};
                 if (defines)
-                    c.arguments.insert(c.arguments.end(), {"-D_GLIBCXX_DEBUG", "-DNDEBUG", "-U__STRICT_ANSI__"});
+                    c.arguments.insert(c.arguments.end(),
+                                       {"-D_GLIBCXX_DEBUG", "-DNDEBUG", "-U__STRICT_ANSI__", "-I/usr/include"});
                 cases.push_back(c);
             }
         }
