@@ -121,8 +121,12 @@ public:
         return std::move(result_);
     }
 
+    // clang++ lists a file that __has_include finds among those it opens.
     bool hasInclude(const std::string& name, bool angled, bool next) override {
-        return lookup(name, angled, next, currentFile_, currentFolder_).file != nullptr;
+        const Found found = lookup(name, angled, next, currentFile_, currentFolder_);
+        if (found.file != nullptr && setup_.isClang())
+            record(*found.file);
+        return found.file != nullptr;
     }
 
     // An answer the compiler has not given yet is taken as 0 for now and
@@ -202,6 +206,11 @@ private:
             enter(found, 2, false);
     }
 
+    void record(const SourceFile& file) {
+        if (opened_.insert(&file).second)
+            result_.includes.push_back(file.path());
+    }
+
     void enter(const Found& found, unsigned depth, bool isImport) {
         const SourceFile& file = *found.file;
         const ScannedFile& scanned = file.scanned();
@@ -210,10 +219,7 @@ private:
         const bool seen = opened_.count(&file) != 0;
         if (seen && !scanned.guard.empty() && macros_.isDefined(scanned.guard))
             return;
-        if (!seen) {
-            opened_.insert(&file);
-            result_.includes.push_back(file.path());
-        }
+        record(file);
         if (isImport)
             once_.insert(file.identity());
         walk(file, found.folder, depth);

@@ -1,5 +1,7 @@
 #include "tests/include_analysis/preprocessor/CompilerDependencies.h"
 
+#include <gtest/gtest.h>
+
 #include <unordered_set>
 
 #include "include_analysis/preprocessor/CompilerProbe.h"
@@ -25,8 +27,10 @@ std::optional<std::vector<std::string>> compilerDependencies(const std::string& 
     command.push_back("-M");
     command.push_back(source);
     const testsupport::ProcessResult result = testsupport::runProgram(findProgram(compiler, "/"), command);
-    if (result.exitCode != 0)
+    if (result.exitCode != 0) {
+        ADD_FAILURE() << compiler << " -M " << source << ": " << result.err;
         return std::nullopt;
+    }
     std::vector<std::string> words;
     std::string word;
     const std::string& text = result.out;

@@ -12,7 +12,8 @@ namespace preprocessor {
 bool hasCompiler(const std::string& compiler);
 
 // What `compiler arguments... -M source` lists, absolute and normal, the
-// source left out, each once in its order; nothing when it fails.
+// source left out, each once in its order; nothing when it fails (a
+// failure of the test that says what the compiler said).
 std::optional<std::vector<std::string>> compilerDependencies(const std::string& compiler,
                                                              const std::vector<std::string>& arguments,
                                                              const std::string& source);
