@@ -16,24 +16,48 @@ constexpr std::array<std::string_view, 5> kWrappers{"ccache", "sccache", "distcc
 
 // Options whose operand may follow as the next argument and that matter
 // to nothing here.
-constexpr std::array<std::string_view, 20> kIgnoredWithOperand{
-    "-MF",      "-MT",           "-MQ",          "-MJ",          "-Xlinker",     "-Xassembler", "-aux-info",
-    "--param",  "-A",            "-iprefix",     "-iwithprefix", "-iwithprefixbefore", "-include-pch",
-    "-imultilib", "-dumpbase",   "-dumpdir",     "-L",           "-main-file-name", "-Xpreprocessor", "-arch"};
+constexpr std::array<std::string_view, 20> kIgnoredWithOperand{"-MF",
+                                                               "-MT",
+                                                               "-MQ",
+                                                               "-MJ",
+                                                               "-Xlinker",
+                                                               "-Xassembler",
+                                                               "-aux-info",
+                                                               "--param",
+                                                               "-A",
+                                                               "-iprefix",
+                                                               "-iwithprefix",
+                                                               "-iwithprefixbefore",
+                                                               "-include-pch",
+                                                               "-imultilib",
+                                                               "-dumpbase",
+                                                               "-dumpdir",
+                                                               "-L",
+                                                               "-main-file-name",
+                                                               "-Xpreprocessor",
+                                                               "-arch"};
 
 // -f options that say how to report or where to map paths: they change no
 // macro, and keeping them out lets commands share one compiler probe.
-constexpr std::array<std::string_view, 12> kReportingOptions{
-    "-fdiagnostics",      "-fno-diagnostics",   "-fcolor-diagnostics", "-fno-color-diagnostics",
-    "-fmessage-length",   "-fdebug-prefix-map", "-ffile-prefix-map",   "-fmacro-prefix-map",
-    "-fprofile-prefix-map", "-fcoverage-prefix-map", "-fdump",         "-fansi-escape-codes"};
+constexpr std::array<std::string_view, 12> kReportingOptions{"-fdiagnostics",
+                                                             "-fno-diagnostics",
+                                                             "-fcolor-diagnostics",
+                                                             "-fno-color-diagnostics",
+                                                             "-fmessage-length",
+                                                             "-fdebug-prefix-map",
+                                                             "-ffile-prefix-map",
+                                                             "-fmacro-prefix-map",
+                                                             "-fprofile-prefix-map",
+                                                             "-fcoverage-prefix-map",
+                                                             "-fdump",
+                                                             "-fansi-escape-codes"};
 
 // Arguments that go to the probe as they are.
-constexpr std::array<std::string_view, 9> kProbeFlags{"-ansi",         "-pthread",        "-undef",
-                                                       "-nostdinc",     "-nostdinc++",     "-nostdlibinc",
-                                                       "-nobuiltininc", "-ffreestanding",  "-fno-hosted"};
-constexpr std::array<std::string_view, 6> kProbePrefixes{"-std=", "--std=", "-stdlib=", "--target=", "--sysroot=",
-                                                         "--gcc-toolchain="};
+constexpr std::array<std::string_view, 9> kProbeFlags{"-ansi",         "-pthread",       "-undef",
+                                                      "-nostdinc",     "-nostdinc++",    "-nostdlibinc",
+                                                      "-nobuiltininc", "-ffreestanding", "-fno-hosted"};
+constexpr std::array<std::string_view, 6> kProbePrefixes{
+    "-std=", "--std=", "-stdlib=", "--target=", "--sysroot=", "--gcc-toolchain="};
 // Probe options whose operand may follow as the next argument.
 constexpr std::array<std::string_view, 5> kProbeWithOperand{"-target", "--sysroot", "-isysroot", "-Xclang", "-B"};
 
@@ -68,7 +92,8 @@ std::string languageOf(const std::string& source, const std::string& compiler, c
     const bool cplusplusDriver = baseName(compiler).find("++") != std::string::npos;
     if (extension == "c" || extension == "h")
         return cplusplusDriver ? "c++" : "c";
-    for (const char* cplusplus : {"cc", "cp", "cxx", "cpp", "CPP", "c++", "C", "hh", "hpp", "hxx", "ixx", "cppm", "ii"}) {
+    for (const char* cplusplus :
+         {"cc", "cp", "cxx", "cpp", "CPP", "c++", "C", "hh", "hpp", "hxx", "ixx", "cppm", "ii"}) {
         if (extension == cplusplus)
             return "c++";
     }
@@ -151,8 +176,8 @@ private:
                 command.probeArguments.push_back(arguments_[++index_]);
             return;
         }
-        const bool machineOrFeature = (startsWith(argument, "-m") || startsWith(argument, "-f")) &&
-                                      !startsWithOneOf(argument, kReportingOptions);
+        const bool machineOrFeature =
+            (startsWith(argument, "-m") || startsWith(argument, "-f")) && !startsWithOneOf(argument, kReportingOptions);
         if (machineOrFeature || startsWith(argument, "-O") || startsWith(argument, "-B") ||
             startsWith(argument, "-specs=") || startsWith(argument, "--specs=") || isOneOf(argument, kProbeFlags) ||
             startsWithOneOf(argument, kProbePrefixes))

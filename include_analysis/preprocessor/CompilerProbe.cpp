@@ -50,12 +50,10 @@ std::string failureOf(const CompilerRun& run) {
         return run.exit.exitCode == 0 ? std::string()
                                       : "exit status " + std::to_string(run.exit.exitCode) +
                                             (run.error.empty() ? std::string() : ": " + firstLine(run.error));
-    case platform::ChildExit::Kind::Crashed:
-        return "ended by " + run.exit.cause;
+    case platform::ChildExit::Kind::Crashed: return "ended by " + run.exit.cause;
     case platform::ChildExit::Kind::TimedOut:
         return "still running after " + std::to_string(kCompilerTimeout.count()) + " seconds";
-    case platform::ChildExit::Kind::NotStarted:
-        break;
+    case platform::ChildExit::Kind::NotStarted: break;
     }
     return run.exit.cause;
 }
@@ -108,8 +106,8 @@ std::string findProgram(const std::string& compiler, const std::string& director
     if (compiler.find('/') != std::string::npos) {
         const std::string path = normalPath(directory, compiler);
         if (!isExecutable(path))
-            throw CompilerError("cannot run the compiler '" + compiler + "': " +
-                                (fs::exists(path) ? "not an executable file" : "no such file"));
+            throw CompilerError("cannot run the compiler '" + compiler +
+                                "': " + (fs::exists(path) ? "not an executable file" : "no such file"));
         return path;
     }
     const char* searchPath = std::getenv("PATH");
@@ -193,22 +191,47 @@ void CompilerSetup::ask(const std::vector<std::string>& queries) const {
         if (answers_.count(query) == 0 && std::find(batch.begin(), batch.end(), query) == batch.end())
             batch.push_back(query);
     }
-    if (batch.empty())
-        return;
-    if (const std::optional<std::vector<std::intmax_t>> values = run(batch)) {
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            answers_.emplace(batch[i], (*values)[i]);
-        return;
-    }
-    // One query the compiler rejects spoils the batch: each is asked alone.
+    // A query of an operator the compiler does not know (g++ 12's
+    // __has_feature) is an error to it: which operators it knows is asked
+    // first, and their queries answered 0 without it.
+    std::vector<std::string> operators;
     for (const std::string& query : batch) {
-        const std::optional<std::vector<std::intmax_t>> value = run({query});
-        answers_.emplace(query, value ? value->front() : 0);
+        const std::string known = "defined(" + query.substr(0, query.find('(')) + ")";
+        if (!common::startsWith(query, "defined(") && answers_.count(known) == 0 &&
+            std::find(operators.begin(), operators.end(), known) == operators.end())
+            operators.push_back(known);
     }
+    askSplitting(operators);
+    std::vector<std::string> asked;
+    for (const std::string& query : batch) {
+        const auto known = answers_.find("defined(" + query.substr(0, query.find('(')) + ")");
+        if (common::startsWith(query, "defined(") || known->second != 0)
+            asked.push_back(query);
+        else
+            answers_.emplace(query, 0);
+    }
+    askSplitting(asked);
 }
 
-std::shared_ptr<const CompilerSetup> CompilerProbe::setupFor(const std::string& compiler,
-                                                             const std::string& directory,
+void CompilerSetup::askSplitting(const std::vector<std::string>& queries) const {
+    if (queries.empty() || answers_.count(queries.front()) != 0)
+        return;
+    if (const std::optional<std::vector<std::intmax_t>> values = run(queries)) {
+        for (std::size_t i = 0; i < queries.size(); ++i)
+            answers_.emplace(queries[i], (*values)[i]);
+        return;
+    }
+    // One query the compiler rejects spoils the run: each half is asked apart.
+    if (queries.size() == 1) {
+        answers_.emplace(queries.front(), 0);
+        return;
+    }
+    const auto middle = queries.begin() + static_cast<std::ptrdiff_t>(queries.size() / 2);
+    askSplitting(std::vector<std::string>(queries.begin(), middle));
+    askSplitting(std::vector<std::string>(middle, queries.end()));
+}
+
+std::shared_ptr<const CompilerSetup> CompilerProbe::setupFor(const std::string& compiler, const std::string& directory,
                                                              const std::vector<std::string>& arguments) {
     const std::string program = findProgram(compiler, directory);
     std::vector<std::string> key{program};

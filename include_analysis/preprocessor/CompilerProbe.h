@@ -42,6 +42,9 @@ public:
     void ask(const std::vector<std::string>& queries) const;
 
 private:
+    // Answers `queries` (none of them answered yet) in as few runs as the
+    // compiler's rejections allow; answersMutex_ is held.
+    void askSplitting(const std::vector<std::string>& queries) const;
     // The values of `queries` in one run of the compiler; nothing when it fails.
     std::optional<std::vector<std::intmax_t>> run(const std::vector<std::string>& queries) const;
 

@@ -1,5 +1,6 @@
 #include "include_analysis/preprocessor/ConditionEvaluator.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -39,15 +40,20 @@ struct Item {
 };
 
 constexpr std::array<std::string_view, 17> kCompilerQueries{
-    "__has_builtin",        "__has_attribute",         "__has_cpp_attribute",    "__has_c_attribute",
-    "__has_feature",        "__has_extension",         "__has_warning",          "__has_declspec_attribute",
-    "__is_identifier",      "__has_constexpr_builtin", "__is_target_arch",       "__is_target_vendor",
-    "__is_target_os",       "__is_target_environment", "__is_target_variant_os", "__is_target_variant_environment",
+    "__has_builtin",   "__has_attribute",         "__has_cpp_attribute",    "__has_c_attribute",
+    "__has_feature",   "__has_extension",         "__has_warning",          "__has_declspec_attribute",
+    "__is_identifier", "__has_constexpr_builtin", "__is_target_arch",       "__is_target_vendor",
+    "__is_target_os",  "__is_target_environment", "__is_target_variant_os", "__is_target_variant_environment",
     "__has_embed"};
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kAlternativeTokens{
-    {{"and", "&&"}, {"or", "||"}, {"not", "!"}, {"bitand", "&"}, {"bitor", "|"}, {"xor", "^"}, {"compl", "~"},
-     {"not_eq", "!="}}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kAlternativeTokens{{{"and", "&&"},
+                                                                                           {"or", "||"},
+                                                                                           {"not", "!"},
+                                                                                           {"bitand", "&"},
+                                                                                           {"bitor", "|"},
+                                                                                           {"xor", "^"},
+                                                                                           {"compl", "~"},
+                                                                                           {"not_eq", "!="}}};
 
 int digitValue(char c) {
     if (c >= '0' && c <= '9')
@@ -102,7 +108,8 @@ Value integerOf(const std::string& spelling) {
     if ((base != 8 && i == digitsStart) || !isIntegerSuffix(suffix))
         throw ConditionError("invalid suffix \"" + suffix + "\" on integer constant");
     const bool unsignedSuffix = suffix.find_first_of("uU") != std::string::npos;
-    return Value{value, unsignedSuffix || value > static_cast<std::uintmax_t>(std::numeric_limits<std::intmax_t>::max())};
+    return Value{value,
+                 unsignedSuffix || value > static_cast<std::uintmax_t>(std::numeric_limits<std::intmax_t>::max())};
 }
 
 void appendUtf8(std::uint32_t code, std::vector<std::uint32_t>& units) {
@@ -226,18 +233,23 @@ public:
 private:
     static constexpr int kUnaryLevel = 10;
 
-    static std::string spelling(const Item& item) {
-        return item.isValue ? std::to_string(item.value.bits) : item.op;
-    }
+    static std::string spelling(const Item& item) { return item.isValue ? std::to_string(item.value.bits) : item.op; }
 
     bool at(std::string_view op) const {
         return position_ < items_.size() && !items_[position_].isValue && items_[position_].op == op;
     }
 
     static bool isOperatorOfLevel(const std::string& op, int level) {
-        static const std::array<std::vector<std::string_view>, kUnaryLevel> levels{
-            {{"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"<<", ">>"}, {"+", "-"},
-             {"*", "/", "%"}}};
+        static const std::array<std::vector<std::string_view>, kUnaryLevel> levels{{{"||"},
+                                                                                    {"&&"},
+                                                                                    {"|"},
+                                                                                    {"^"},
+                                                                                    {"&"},
+                                                                                    {"==", "!="},
+                                                                                    {"<", ">", "<=", ">="},
+                                                                                    {"<<", ">>"},
+                                                                                    {"+", "-"},
+                                                                                    {"*", "/", "%"}}};
         for (const std::string_view candidate : levels[static_cast<std::size_t>(level)]) {
             if (candidate == op)
                 return true;
@@ -412,16 +424,11 @@ public:
 private:
     Item itemOf(const Token& token) {
         switch (token.kind) {
-        case TokenKind::Number:
-            return value(integerOf(token.text));
-        case TokenKind::Character:
-            return value(characterOf(token.text, dialect_));
-        case TokenKind::Identifier:
-            return identifierItem(token.text);
-        case TokenKind::Punctuator:
-            return Item{false, {}, token.text};
-        default:
-            throw ConditionError("token \"" + token.text + "\" is not valid in preprocessor expressions");
+        case TokenKind::Number: return value(integerOf(token.text));
+        case TokenKind::Character: return value(characterOf(token.text, dialect_));
+        case TokenKind::Identifier: return identifierItem(token.text);
+        case TokenKind::Punctuator: return Item{false, {}, token.text};
+        default: throw ConditionError("token \"" + token.text + "\" is not valid in preprocessor expressions");
         }
     }
 
@@ -507,6 +514,44 @@ bool isCompilerQuery(const std::string& name) {
             return true;
     }
     return false;
+}
+
+namespace {
+
+void addQuery(std::string query, std::vector<std::string>& queries) {
+    if (std::find(queries.begin(), queries.end(), query) == queries.end())
+        queries.push_back(std::move(query));
+}
+
+}  // namespace
+
+void collectCompilerQueries(const Tokens& tokens, std::vector<std::string>& queries) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Identifier)
+            continue;
+        if (tokens[i].text == "defined") {
+            const std::size_t name = i + 1 < tokens.size() && tokens[i + 1].is("(") ? i + 2 : i + 1;
+            if (name < tokens.size() && isCompilerQuery(tokens[name].text))
+                addQuery("defined(" + tokens[name].text + ")", queries);
+            i = name;
+            continue;
+        }
+        if (!isCompilerQuery(tokens[i].text) || i + 1 >= tokens.size() || !tokens[i + 1].is("("))
+            continue;
+        Tokens inside;
+        int depth = 0;
+        std::size_t j = i + 2;
+        for (; j < tokens.size(); ++j) {
+            if (tokens[j].is("("))
+                ++depth;
+            else if (tokens[j].is(")") && depth-- == 0)
+                break;
+            inside.push_back(tokens[j]);
+        }
+        if (j < tokens.size())
+            addQuery(tokens[i].text + "(" + spell(inside) + ")", queries);
+        i = j;
+    }
 }
 
 bool isDefinedName(const std::string& name, const MacroTable& macros, ConditionQueries& queries) {

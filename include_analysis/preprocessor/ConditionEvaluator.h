@@ -32,6 +32,11 @@ struct Dialect {
 // Whether `name` asks the compiler something only it can answer.
 bool isCompilerQuery(const std::string& name);
 
+// Adds to `queries` those that `expression` writes out (not yet there),
+// in the words evaluateCondition asks them: "__has_feature(x)",
+// "defined(__has_builtin)".
+void collectCompilerQueries(const Tokens& expression, std::vector<std::string>& queries);
+
 // Whether `name` is defined as `defined` sees it: a macro, __has_include,
 // or what the compiler says of a name only it knows (__has_builtin, ...).
 bool isDefinedName(const std::string& name, const MacroTable& macros, ConditionQueries& queries);

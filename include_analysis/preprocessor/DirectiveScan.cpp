@@ -169,11 +169,11 @@ private:
             } else if (isIdentifierChar(c)) {
                 const std::size_t start = position_;
                 const bool number = c >= '0' && c <= '9';
-                while (position_ < text_.size() &&
-                       (isIdentifierChar(text_[position_]) ||
-                        (number && (text_[position_] == '.' ||
-                                    (text_[position_] == '\'' && position_ + 1 < text_.size() &&
-                                     isIdentifierChar(text_[position_ + 1]))))))
+                while (
+                    position_ < text_.size() &&
+                    (isIdentifierChar(text_[position_]) ||
+                     (number && (text_[position_] == '.' || (text_[position_] == '\'' && position_ + 1 < text_.size() &&
+                                                             isIdentifierChar(text_[position_ + 1]))))))
                     ++position_;
                 if (!number && position_ < text_.size() && text_[position_] == '"' &&
                     isRawPrefix(text_.substr(start, position_ - start)))
@@ -314,45 +314,13 @@ std::string guardOf(const ScannedFile& file) {
     return guardMacroOf(directives[0]);
 }
 
-void addQuery(std::string query, std::vector<std::string>& queries) {
-    if (std::find(queries.begin(), queries.end(), query) == queries.end())
-        queries.push_back(std::move(query));
-}
-
 // The queries a conditional writes out, in the words the evaluator asks them.
 void collectQueries(const Directive& directive, std::vector<std::string>& queries) {
     const Tokens& tokens = directive.tokens;
-    if (directive.kind != DirectiveKind::If && directive.kind != DirectiveKind::Elif) {
-        if (!tokens.empty() && isCompilerQuery(tokens[0].text))
-            addQuery("defined(" + tokens[0].text + ")", queries);
-        return;
-    }
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Identifier)
-            continue;
-        if (tokens[i].text == "defined") {
-            const std::size_t name = i + 1 < tokens.size() && tokens[i + 1].is("(") ? i + 2 : i + 1;
-            if (name < tokens.size() && isCompilerQuery(tokens[name].text))
-                addQuery("defined(" + tokens[name].text + ")", queries);
-            i = name;
-            continue;
-        }
-        if (!isCompilerQuery(tokens[i].text) || i + 1 >= tokens.size() || !tokens[i + 1].is("("))
-            continue;
-        Tokens inside;
-        int depth = 0;
-        std::size_t j = i + 2;
-        for (; j < tokens.size(); ++j) {
-            if (tokens[j].is("("))
-                ++depth;
-            else if (tokens[j].is(")") && depth-- == 0)
-                break;
-            inside.push_back(tokens[j]);
-        }
-        if (j < tokens.size())
-            addQuery(tokens[i].text + "(" + spell(inside) + ")", queries);
-        i = j;
-    }
+    if (directive.kind == DirectiveKind::If || directive.kind == DirectiveKind::Elif)
+        collectCompilerQueries(tokens, queries);
+    else if (!tokens.empty() && isCompilerQuery(tokens[0].text))
+        collectCompilerQueries(Tokens{Token{"defined", TokenKind::Identifier}, tokens[0]}, queries);
 }
 
 bool isConditional(DirectiveKind kind) {
@@ -365,8 +333,7 @@ bool isConditional(DirectiveKind kind) {
 ScannedFile scanDirectives(std::string_view text) {
     const bool hasSplices = text.find('\\') != std::string_view::npos;
     const Unspliced unspliced = hasSplices ? removeSplices(text) : Unspliced{};
-    ScannedFile file =
-        Scanner(hasSplices ? std::string_view(unspliced.text) : text, unspliced.splices).scan();
+    ScannedFile file = Scanner(hasSplices ? std::string_view(unspliced.text) : text, unspliced.splices).scan();
     linkGroups(file.directives);
     file.guard = guardOf(file);
     for (const Directive& directive : file.directives) {

@@ -29,9 +29,9 @@ std::size_t closingParenthesis(const Tokens& tokens, std::size_t open, std::size
 std::string argumentCountError(const Macro& macro, std::size_t given) {
     const std::size_t wanted = macro.parameters.size();
     return "macro \"" + macro.name + "\" " +
-           (given > wanted ? "passed " + std::to_string(given) + " arguments, but takes just " + std::to_string(wanted)
-                           : "requires " + std::to_string(wanted) + " arguments, but only " + std::to_string(given) +
-                                 " given");
+           (given > wanted
+                ? "passed " + std::to_string(given) + " arguments, but takes just " + std::to_string(wanted)
+                : "requires " + std::to_string(wanted) + " arguments, but only " + std::to_string(given) + " given");
 }
 
 }  // namespace
@@ -118,8 +118,7 @@ std::vector<Tokens> MacroExpander::collectArguments(const Macro& macro) {
         } else if (token.is(")")) {
             if (depth-- == 0)
                 break;
-        } else if (token.is(",") && depth == 0 &&
-                   !(macro.variadic && arguments.size() == macro.parameters.size())) {
+        } else if (token.is(",") && depth == 0 && !(macro.variadic && arguments.size() == macro.parameters.size())) {
             arguments.emplace_back();
             continue;
         }
@@ -214,12 +213,8 @@ Tokens MacroExpander::builtinValue(const Macro& macro) const {
     Token value;
     value.kind = TokenKind::Number;
     switch (macro.builtin) {
-    case BuiltinMacro::Line:
-        value.text = std::to_string(place_.line);
-        break;
-    case BuiltinMacro::IncludeLevel:
-        value.text = std::to_string(place_.includeLevel);
-        break;
+    case BuiltinMacro::Line: value.text = std::to_string(place_.line); break;
+    case BuiltinMacro::IncludeLevel: value.text = std::to_string(place_.includeLevel); break;
     case BuiltinMacro::Counter:
         value.text = std::to_string(place_.counter != nullptr ? (*place_.counter)++ : 0U);
         break;
@@ -257,9 +252,9 @@ Tokens pasteAll(Tokens tokens) {
             out.push_back(std::move(right));
         }
     }
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [](const Token& token) { return token.kind == TokenKind::Placemarker; }),
-              out.end());
+    out.erase(
+        std::remove_if(out.begin(), out.end(), [](const Token& token) { return token.kind == TokenKind::Placemarker; }),
+        out.end());
     return out;
 }
 

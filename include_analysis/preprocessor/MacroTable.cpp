@@ -103,15 +103,12 @@ MacroDefinition parseCommandLineDefinition(const std::string& operand) {
 }
 
 MacroTable::MacroTable() {
-    for (const auto& [name, kind] : {std::pair{"__LINE__", BuiltinMacro::Line},
-                                     std::pair{"__COUNTER__", BuiltinMacro::Counter},
-                                     std::pair{"__INCLUDE_LEVEL__", BuiltinMacro::IncludeLevel},
-                                     std::pair{"__FILE__", BuiltinMacro::Text},
-                                     std::pair{"__BASE_FILE__", BuiltinMacro::Text},
-                                     std::pair{"__FILE_NAME__", BuiltinMacro::Text},
-                                     std::pair{"__DATE__", BuiltinMacro::Text},
-                                     std::pair{"__TIME__", BuiltinMacro::Text},
-                                     std::pair{"__TIMESTAMP__", BuiltinMacro::Text}})
+    for (const auto& [name, kind] :
+         {std::pair{"__LINE__", BuiltinMacro::Line}, std::pair{"__COUNTER__", BuiltinMacro::Counter},
+          std::pair{"__INCLUDE_LEVEL__", BuiltinMacro::IncludeLevel}, std::pair{"__FILE__", BuiltinMacro::Text},
+          std::pair{"__BASE_FILE__", BuiltinMacro::Text}, std::pair{"__FILE_NAME__", BuiltinMacro::Text},
+          std::pair{"__DATE__", BuiltinMacro::Text}, std::pair{"__TIME__", BuiltinMacro::Text},
+          std::pair{"__TIMESTAMP__", BuiltinMacro::Text}})
         define(builtin(name, kind));
 }
 

@@ -97,7 +97,10 @@ struct OpenConditional {
 class Walker final : public ConditionQueries {
 public:
     Walker(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files)
-        : command_(command), setup_(setup), files_(files), chain_(searchChainOf(command, setup, files)),
+        : command_(command),
+          setup_(setup),
+          files_(files),
+          chain_(searchChainOf(command, setup, files)),
           macros_(setup.predefined()) {}
 
     UnitFiles run() {
@@ -135,16 +138,32 @@ public:
         if (const std::optional<std::intmax_t> value = setup_.known(query))
             return *value;
         unanswered_.push_back(query);
-        if (currentFile_ != nullptr) {
-            const std::vector<std::string>& written = currentFile_->scanned().compilerQueries;
-            unanswered_.insert(unanswered_.end(), written.begin(), written.end());
-        }
+        if (currentFile_ != nullptr && guessedFor_.insert(currentFile_).second)
+            guessQueries(*currentFile_);
         return 0;
     }
 
     const std::vector<std::string>& unanswered() const { return unanswered_; }
 
 private:
+    // What else the file's conditionals may ask, to be asked in the same
+    // run: the queries they write out, and those their macros (as defined
+    // now) bring, such as libstdc++'s _GLIBCXX_HAS_BUILTIN(B).
+    void guessQueries(const SourceFile& file) {
+        const ScannedFile& scanned = file.scanned();
+        unanswered_.insert(unanswered_.end(), scanned.compilerQueries.begin(), scanned.compilerQueries.end());
+        for (const Directive& directive : scanned.directives) {
+            if (directive.kind != DirectiveKind::If && directive.kind != DirectiveKind::Elif)
+                continue;
+            try {
+                collectCompilerQueries(MacroExpander(macros_, directive.tokens, ExpansionPlace{}).expandAll(),
+                                       unanswered_);
+            } catch (const ExpansionError&) {
+                // A guess that cannot be made is left out.
+            }
+        }
+    }
+
     void problem(const SourceFile& file, unsigned line, const std::string& message) {
         result_.problems.push_back(file.path() + ":" + std::to_string(line) + ": " + message);
     }
@@ -297,9 +316,7 @@ private:
             switch (directive.kind) {
             case DirectiveKind::If:
             case DirectiveKind::Ifdef:
-            case DirectiveKind::Ifndef:
-                i = chooseBranch(file, folder, directives, i, depth, open);
-                continue;
+            case DirectiveKind::Ifndef: i = chooseBranch(file, folder, directives, i, depth, open); continue;
             case DirectiveKind::Elif:
             case DirectiveKind::Elifdef:
             case DirectiveKind::Elifndef:
@@ -328,14 +345,9 @@ private:
                 break;
             case DirectiveKind::Include:
             case DirectiveKind::IncludeNext:
-            case DirectiveKind::Import:
-                include(file, folder, directive, depth);
-                break;
-            case DirectiveKind::Pragma:
-                pragma(file, directive);
-                break;
-            case DirectiveKind::Other:
-                break;
+            case DirectiveKind::Import: include(file, folder, directive, depth); break;
+            case DirectiveKind::Pragma: pragma(file, directive); break;
+            case DirectiveKind::Other: break;
             }
             ++i;
         }
@@ -382,8 +394,7 @@ private:
             problem(file, directive.line, "#include expects \"FILENAME\" or <FILENAME>");
             return;
         }
-        const Found found =
-            lookup(name.text, name.angled, directive.kind == DirectiveKind::IncludeNext, &file, folder);
+        const Found found = lookup(name.text, name.angled, directive.kind == DirectiveKind::IncludeNext, &file, folder);
         if (found.file == nullptr) {
             result_.missing.push_back(MissingInclude{file.path(), directive.line, name.written()});
             return;
@@ -426,6 +437,7 @@ private:
     int currentFolder_ = kNotSearched;
     unsigned counter_ = 0;
     std::vector<std::string> unanswered_;
+    std::unordered_set<const SourceFile*> guessedFor_;
     UnitFiles result_;
 };
 

@@ -20,8 +20,8 @@ public:
     std::intmax_t compilerAnswer(const std::string& query) override {
         asked.push_back(query);
         const std::map<std::string, std::intmax_t> answers{{"__has_builtin(__builtin_expect)", 1},
-                                                            {"__has_cpp_attribute(nodiscard)", 201907},
-                                                            {"defined(__has_builtin)", 1}};
+                                                           {"__has_cpp_attribute(nodiscard)", 201907},
+                                                           {"defined(__has_builtin)", 1}};
         const auto found = answers.find(query);
         return found == answers.end() ? 0 : found->second;
     }
@@ -53,8 +53,8 @@ TEST_P(ExpressionTest, EvaluatesAsThePreprocessorDoes) {
     }
     FakeQueries queries;
     unsigned counter = 0;
-    const Condition condition =
-        evaluateCondition(lexTokens(c.expression), macros, ExpansionPlace{42, 1, &counter}, queries, Dialect{true, false});
+    const Condition condition = evaluateCondition(lexTokens(c.expression), macros, ExpansionPlace{42, 1, &counter},
+                                                  queries, Dialect{true, false});
     if (*c.error == '\0') {
         EXPECT_EQ(condition.error, "") << c.expression;
         EXPECT_EQ(condition.value, c.value) << c.expression;
@@ -143,8 +143,7 @@ const ExpressionCase kMacros[] = {
     {"TooManyArguments", {"F(x) x"}, "F(1, 2)", false, "passed 2 arguments, but takes just 1"},
     {"UnterminatedArguments", {"F(x) x"}, "F(1", false, "unterminated argument list"},
 };
-INSTANTIATE_TEST_SUITE_P(Macros, ExpressionTest, testing::ValuesIn(kMacros),
-                         testsupport::caseName<ExpressionCase>);
+INSTANTIATE_TEST_SUITE_P(Macros, ExpressionTest, testing::ValuesIn(kMacros), testsupport::caseName<ExpressionCase>);
 
 const ExpressionCase kCharacters[] = {
     {"Plain", {}, "'a' == 97", true},
@@ -173,8 +172,7 @@ const ExpressionCase kAsked[] = {
     {"CplusplusWords", {}, "true and not false", true},
     {"HasIncludeWithoutHeader", {}, "__has_include(1)", false, "requires a header-name"},
 };
-INSTANTIATE_TEST_SUITE_P(Asked, ExpressionTest, testing::ValuesIn(kAsked),
-                         testsupport::caseName<ExpressionCase>);
+INSTANTIATE_TEST_SUITE_P(Asked, ExpressionTest, testing::ValuesIn(kAsked), testsupport::caseName<ExpressionCase>);
 
 const ExpressionCase kMalformed[] = {
     {"Empty", {}, "", false, "#if with no expression"},

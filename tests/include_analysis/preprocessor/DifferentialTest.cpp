@@ -60,7 +60,9 @@ private:
         return choices[static_cast<std::size_t>(below(static_cast<int>(choices.size())))];
     }
     std::string macro() { return "M" + std::to_string(below(kMacros)); }
-    std::string number() { return pick({"0", "1", "2", "7", "-1", "-3", "3u", "0x10", "010", "'a'", "'\\0'", "100000"}); }
+    std::string number() {
+        return pick({"0", "1", "2", "7", "-1", "-3", "3u", "0x10", "010", "'a'", "'\\0'", "100000"});
+    }
 
     std::string operand(int depth) {
         if (depth > 2 || chance(3)) {
@@ -90,8 +92,7 @@ private:
         case 4: return "(0 && (" + a + ") / 0) || (1 || (" + b + ") % 0)";
         default:
             return "((" + a + ") " +
-                   pick({"+", "-", "*", "<", ">", "<=", ">=", "==", "!=", "&", "|", "^", "&&", "||"}) + " (" + b +
-                   "))";
+                   pick({"+", "-", "*", "<", ">", "<=", ">=", "==", "!=", "&", "|", "^", "&&", "||"}) + " (" + b + "))";
         }
     }
 
@@ -107,17 +108,15 @@ private:
         switch (below(4)) {
         case 0: {
             const std::string macroName = "HEADER_" + std::to_string(counter_++);
-            return "#define " + macroName + " " + (angled ? "<" + file + ">" : "\"" + file + "\"") +
-                   "\n#include " + macroName + "\n";
+            return "#define " + macroName + " " + (angled ? "<" + file + ">" : "\"" + file + "\"") + "\n#include " +
+                   macroName + "\n";
         }
-        case 1:
-            return angled ? "#include <" + file + ">\n" : "#include XSTR(" + file + ")\n";
+        case 1: return angled ? "#include <" + file + ">\n" : "#include XSTR(" + file + ")\n";
         case 2:
             if (guarded && chance(2))
                 return "#include <next.h>\n";
             [[fallthrough]];
-        default:
-            return angled ? "#include <" + file + ">\n" : "#include \"" + file + "\"\n";
+        default: return angled ? "#include <" + file + ">\n" : "#include \"" + file + "\"\n";
         }
     }
 

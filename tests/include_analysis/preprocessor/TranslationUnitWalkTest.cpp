@@ -102,7 +102,8 @@ const TreeCase kGuards[] = {
      {},
      {"a.h", "second.h"}},
     {"GuardDefinedBeforeFirstInclusion",
-     {{"main.cpp", "#define A_H\n#include \"a.h\"\n"}, {"a.h", "#ifndef A_H\n#define A_H\n#include \"never.h\"\n#endif\n"}},
+     {{"main.cpp", "#define A_H\n#include \"a.h\"\n"},
+      {"a.h", "#ifndef A_H\n#define A_H\n#include \"never.h\"\n#endif\n"}},
      {},
      {"a.h"}},
     {"PragmaOnce",
@@ -123,10 +124,7 @@ const TreeCase kGuards[] = {
 INSTANTIATE_TEST_SUITE_P(Guards, TreeTest, testing::ValuesIn(kGuards), testsupport::caseName<TreeCase>);
 
 const TreeCase kComputedAndNext[] = {
-    {"ComputedQuoted",
-     {{"main.cpp", "#define HEADER \"a.h\"\n#include HEADER\n"}, {"a.h", ""}},
-     {},
-     {"a.h"}},
+    {"ComputedQuoted", {{"main.cpp", "#define HEADER \"a.h\"\n#include HEADER\n"}, {"a.h", ""}}, {}, {"a.h"}},
     {"ComputedAngled",
      {{"main.cpp", "#define HEADER <b.h>\n#include HEADER\n"}, {"inc/b.h", ""}},
      {"-I/inc"},
@@ -148,7 +146,9 @@ const TreeCase kComputedAndNext[] = {
      {"one/x.h", "two/x.h", "three/x.h"}},
     {"HasIncludeNext",
      {{"main.cpp", "#include <x.h>\n"},
-      {"one/x.h", "#if __has_include_next(<x.h>)\n#include_next <x.h>\n#endif\n#if __has_include_next(<y.h>)\n#include <gone.h>\n#endif\n"},
+      {"one/x.h",
+       "#if __has_include_next(<x.h>)\n#include_next <x.h>\n#endif\n#if __has_include_next(<y.h>)\n#include "
+       "<gone.h>\n#endif\n"},
       {"one/y.h", ""},
       {"two/x.h", ""}},
      {"-I/one", "-I/two"},
@@ -184,7 +184,8 @@ const TreeCase kComputedAndNext[] = {
     {"DirectivesHiddenFromTheScan",
      {{"main.cpp",
        "/* #include \"comment.h\"\n*/\nconst char* s = \"#include \\\"string.h\\\"\";\n"
-       "const char* r = R\"x(\n#include \"raw.h\"\n)x\";\n#define LONG \\\n  1\n#if LONG\n#include \"spliced.h\"\n#endif\n"
+       "const char* r = R\"x(\n#include \"raw.h\"\n)x\";\n#define LONG \\\n  1\n#if LONG\n#include "
+       "\"spliced.h\"\n#endif\n"
        "int n = 1'000;\n#include \"after.h\"\n"},
       {"comment.h", ""},
       {"raw.h", ""},
@@ -271,11 +272,38 @@ TEST_F(BadInputTest, CompilerThatFailsIsNamedWithItsMessage) {
 }
 
 TEST(CompileCommandTest, ReadsWhatThePreprocessorNeedsInOrder) {
-    const CompileCommand command = parseCompileCommand(
-        {"ccache", "g++", "-DA=1", "-U", "B", "-Iinc", "-I", "/abs", "-isystem", "sys", "-iquote", "q", "-idirafter",
-         "late", "-include", "pre.h", "-imacros", "m.h", "-std=c++20", "-O2", "-fno-exceptions", "-march=native",
-         "-fdiagnostics-color=always", "-Wall", "-MD", "-MF", "x.d", "-o", "x.o", "-c", "src/x.cpp"},
-        "/work/build", "src/x.cpp");
+    const CompileCommand command = parseCompileCommand({"ccache",
+                                                        "g++",
+                                                        "-DA=1",
+                                                        "-U",
+                                                        "B",
+                                                        "-Iinc",
+                                                        "-I",
+                                                        "/abs",
+                                                        "-isystem",
+                                                        "sys",
+                                                        "-iquote",
+                                                        "q",
+                                                        "-idirafter",
+                                                        "late",
+                                                        "-include",
+                                                        "pre.h",
+                                                        "-imacros",
+                                                        "m.h",
+                                                        "-std=c++20",
+                                                        "-O2",
+                                                        "-fno-exceptions",
+                                                        "-march=native",
+                                                        "-fdiagnostics-color=always",
+                                                        "-Wall",
+                                                        "-MD",
+                                                        "-MF",
+                                                        "x.d",
+                                                        "-o",
+                                                        "x.o",
+                                                        "-c",
+                                                        "src/x.cpp"},
+                                                       "/work/build", "src/x.cpp");
     EXPECT_EQ(command.compiler, "g++");
     EXPECT_EQ(command.source, "/work/build/src/x.cpp");
     ASSERT_EQ(command.macros.size(), 2U);
