@@ -8,7 +8,7 @@ cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
 set(below "common/" "platform/")
-set(layers graph scan questions reports)
+set(layers graph preprocessor scan questions reports)
 # What each layer may include beyond the layers below it.
 set(extra_scan "rootline/")
 

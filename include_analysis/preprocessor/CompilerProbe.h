@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "include_analysis/preprocessor/ConditionEvaluator.h"
+#include "include_analysis/preprocessor/MacroTable.h"
+
+namespace preprocessor {
+
+// A compiler that cannot be run or does not answer, named with the reason:
+// "cannot run the compiler 'gcc-99': not found on PATH".
+class CompilerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What one compiler with one set of arguments says of itself: the macros
+// it predefines (its -dM -E over an empty input) and the folders it
+// searches (its -E -v), and, asked as they come, what only it knows.
+class CompilerSetup {
+public:
+    CompilerSetup(std::string program, std::vector<std::string> arguments);
+
+    const MacroTable& predefined() const { return predefined_; }
+    const std::vector<std::string>& quoteFolders() const { return quoteFolders_; }
+    const std::vector<std::string>& systemFolders() const { return systemFolders_; }
+    bool isClang() const { return isClang_; }
+    const Dialect& dialect() const { return dialect_; }
+
+    // The value the compiler gave `query` (say "__has_builtin(__builtin_expect)")
+    // in an #if, when it has been asked; 0 when the compiler rejected it.
+    std::optional<std::intmax_t> known(const std::string& query) const;
+    // Asks the compiler those of `queries` not yet asked, in one run when
+    // it accepts them all. Both are safe to call from many threads.
+    void ask(const std::vector<std::string>& queries) const;
+
+private:
+    // Answers `queries` (none of them answered yet) in as few runs as the
+    // compiler's rejections allow; answersMutex_ is held.
+    void askSplitting(const std::vector<std::string>& queries) const;
+    // The values of `queries` in one run of the compiler; nothing when it fails.
+    std::optional<std::vector<std::intmax_t>> run(const std::vector<std::string>& queries) const;
+
+    std::string program_;
+    std::vector<std::string> arguments_;
+    MacroTable predefined_;
+    std::vector<std::string> quoteFolders_;
+    std::vector<std::string> systemFolders_;
+    bool isClang_ = false;
+    Dialect dialect_;
+    mutable std::mutex answersMutex_;
+    mutable std::map<std::string, std::intmax_t> answers_;
+};
+
+// The setups of a run, one per distinct compiler and probe arguments,
+// each asked of the compiler once whichever walk needs it first.
+class CompilerProbe {
+public:
+    // `compiler` as a command names it, found on PATH when it has no '/'
+    // and taken from `directory` when relative. Throws CompilerError.
+    std::shared_ptr<const CompilerSetup> setupFor(const std::string& compiler, const std::string& directory,
+                                                  const std::vector<std::string>& arguments);
+
+private:
+    struct Entry {
+        std::once_flag once;
+        std::shared_ptr<const CompilerSetup> setup;
+        std::string error;
+    };
+    std::mutex mutex_;
+    std::map<std::vector<std::string>, std::shared_ptr<Entry>> entries_;
+};
+
+// The program `compiler` names: a path (taken from `directory` when
+// relative) or a name searched on PATH. Throws CompilerError.
+std::string findProgram(const std::string& compiler, const std::string& directory);
+
+}  // namespace preprocessor

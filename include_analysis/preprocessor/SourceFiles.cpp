@@ -1,0 +1,123 @@
+#include "include_analysis/preprocessor/SourceFiles.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "platform/FileError.h"
+
+namespace preprocessor {
+
+namespace fs = std::filesystem;
+
+const ScannedFile& SourceFile::scanned() const {
+    std::call_once(loadOnce_, [this] { load(); });
+    return scanned_;
+}
+
+const std::string& SourceFile::identity() const {
+    scanned();
+    return identity_;
+}
+
+const std::string& SourceFile::readError() const {
+    scanned();
+    return readError_;
+}
+
+void SourceFile::load() const {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        readError_ = platform::systemErrorText(errno);
+        identity_ = path_;
+        return;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    scanned_ = scanDirectives(text);
+    std::error_code error;
+    const fs::path resolved = fs::canonical(path_, error);
+    identity_ = error ? path_ : resolved.string();
+}
+
+SourceFiles::Shard& SourceFiles::shardOf(const std::string& path) {
+    return shards_[std::hash<std::string>()(path) % kShards];
+}
+
+const SourceFile* SourceFiles::find(const std::string& path) {
+    Shard& shard = shardOf(path);
+    SourceFile* file = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(shard.mutex);
+        std::unique_ptr<SourceFile>& entry = shard.files[path];
+        if (!entry)
+            entry = std::make_unique<SourceFile>(path);
+        file = entry.get();
+    }
+    std::call_once(file->existsOnce_, [file] {
+        std::error_code error;
+        file->exists_ = fs::is_regular_file(file->path_, error);
+    });
+    return file->exists_ ? file : nullptr;
+}
+
+std::string SourceFiles::folderIdentity(const std::string& path) {
+    Shard& shard = shardOf(path);
+    {
+        const std::lock_guard<std::mutex> lock(shard.mutex);
+        const auto known = shard.folders.find(path);
+        if (known != shard.folders.end())
+            return known->second;
+    }
+    std::error_code error;
+    std::string identity;
+    if (fs::is_directory(path, error)) {
+        const fs::path resolved = fs::canonical(path, error);
+        identity = error ? path : resolved.string();
+    }
+    const std::lock_guard<std::mutex> lock(shard.mutex);
+    shard.folders.emplace(path, identity);
+    return identity;
+}
+
+std::string normalPath(std::string_view base, std::string_view path) {
+    std::string joined;
+    if (path.empty() || path[0] != '/') {
+        joined.reserve(base.size() + path.size() + 1);
+        joined.append(base);
+        joined += '/';
+    }
+    joined.append(path);
+    std::vector<std::string_view> parts;
+    const std::string_view whole(joined);
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        std::size_t end = whole.find('/', start);
+        if (end == std::string_view::npos)
+            end = whole.size();
+        const std::string_view part = whole.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    result.reserve(joined.size());
+    for (const std::string_view part : parts) {
+        result += '/';
+        result.append(part);
+    }
+    return result.empty() ? "/" : result;
+}
+
+std::string folderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+}  // namespace preprocessor
