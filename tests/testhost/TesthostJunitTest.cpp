@@ -48,10 +48,18 @@ void expectSeconds(const pugi::xml_node& node) {
     EXPECT_TRUE(std::regex_match(time, std::regex("[0-9]+(\\.[0-9]{1,3})?"))) << node.name() << " time=" << time;
 }
 
-void expectCase(const pugi::xml_node& testcase, const ExpectedCase& expected, const std::string& suite) {
+// The class name a CI server shows: the library's file name without its
+// folder and extension ("libfixture_passing"), with no dot for a reader to
+// take for a package.
+std::string classNameOf(const std::string& library) {
+    return std::filesystem::path(library).stem().string();
+}
+
+void expectCase(const pugi::xml_node& testcase, const ExpectedCase& expected, const std::string& library) {
     expectSeconds(testcase);
     EXPECT_EQ(std::string(testcase.attribute("name").value()), expected.name);
-    EXPECT_EQ(std::string(testcase.attribute("classname").value()), suite);
+    EXPECT_EQ(std::string(testcase.attribute("classname").value()), classNameOf(library));
+    EXPECT_EQ(std::string(testcase.attribute("classname").value()).find('.'), std::string::npos);
     EXPECT_EQ(std::string(testcase.attribute("status").value()), "run");
     EXPECT_EQ(childText(testcase, "system-out"), expected.systemOut);
     const bool failed = expected.problem == "failure";
