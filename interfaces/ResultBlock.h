@@ -219,7 +219,7 @@ inline std::string safeText(bool passed, const std::string& input, const std::st
 namespace detail {
 
 inline void writeTo(std::ostream& out, bool passed, const std::string& input, const std::string& generatedOutput,
-             const std::string& anticipatedOutput, bool escape) {
+                    const std::string& anticipatedOutput, bool escape) {
     forEachPiece(passed, input, generatedOutput, anticipatedOutput, "\n", escape,
                  [&out](const char* data, std::size_t size) { out.write(data, static_cast<std::streamsize>(size)); });
 }
@@ -233,7 +233,7 @@ inline void writeTo(std::ostream& out, bool passed, const std::string& input, co
 inline void write(std::ostream& out, bool passed, const std::string& input, const std::string& generatedOutput,
                   const std::string& anticipatedOutput) {
     detail::writeTo(out, passed, input, generatedOutput, anticipatedOutput,
-                          detail::needsEscape(input, generatedOutput, anticipatedOutput));
+                    detail::needsEscape(input, generatedOutput, anticipatedOutput));
 }
 
 // Writes one block as write() does, but its values always as they are:

@@ -391,8 +391,7 @@ ChildExit runChildProcess(const std::string& program, const std::vector<std::str
     }
     // A stop signal's handler ends the group itself, so the child may have
     // ended of it before it was seen.
-    const bool endedByStop =
-        caughtStopSignal.load() != 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const bool endedByStop = caughtStopSignal.load() != 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (stop != Stop::Ended || endedByStop) {
         ChildExit result;
         result.kind = stop == Stop::DeadlinePassed ? ChildExit::Kind::TimedOut : ChildExit::Kind::Ended;

@@ -299,8 +299,8 @@ int listAll(const Options& options) {
     int status = kAllPassed;
     for (const host::LibraryOutcome& outcome : outcomes) {
         const bool found = outcome.outcome == host::Outcome::Passed;
-        std::cout << outcome.library << ": " << (found ? "" : "cannot be loaded: ")
-                  << consoleLines(outcome.message) << platform::consoleLineEnd();
+        std::cout << outcome.library << ": " << (found ? "" : "cannot be loaded: ") << consoleLines(outcome.message)
+                  << platform::consoleLineEnd();
         status = std::max(status, found ? kAllPassed : kCannotRun);
     }
     const std::string failure = commandline::standardOutputFailure("testhost");
@@ -360,8 +360,7 @@ int runAll(const Options& options) {
         outputFailure = commandline::standardOutputFailure("testhost");
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const bool junitWritten =
-        !junit || junit->write(host::junitDocument(suites, seconds, options.junitOutputLimit));
+    const bool junitWritten = !junit || junit->write(host::junitDocument(suites, seconds, options.junitOutputLimit));
     if (stopSignal != 0)
         platform::endAsStopped(stopSignal);
     if (!junitWritten)

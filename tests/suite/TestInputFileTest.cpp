@@ -28,8 +28,7 @@ std::string passedReport(const std::string& summary) {
 
 std::string failedReport(const std::string& cases, const std::string& failedCases, const std::string& summary) {
     return "[1/1 Failed (" + cases + ")]\nThe following libraries did not pass:\n  1 - " +
-           std::string(testsupport::artifacts::kTestPlugin) + ": run() returned false\n" + failedCases + summary +
-           "\n";
+           std::string(testsupport::artifacts::kTestPlugin) + ": run() returned false\n" + failedCases + summary + "\n";
 }
 
 // The built plug-in `test` run by the built testhost from a directory
@@ -76,32 +75,28 @@ TEST_P(TestInputFileTest, GivesThisVerdictAndTheseBlocks) {
     EXPECT_EQ(result.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(HardInputs, TestInputFileTest,
-                         ::testing::Values(
-                             // No case at all fails without a word.
-                             TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed,
-                                           failedReport("1 of 1 case", "", "0 passed, 1 failed")},
-                             TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed,
-                                           failedReport("1 of 1 case", "", "0 passed, 1 failed")},
-                             // " @" is data: here an input that has no anticipated output.
-                             TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
-                                           resultblock::text(true, "a b", "ab", "ab") +
-                                               resultblock::text(false, " @", "@", "") +
-                                               failedReport("1 of 2 cases", "      failed case:  @\n",
-                                                            "1 passed, 1 failed")},
-                             // Without line feeds the whole file is one line: one input, nothing
-                             // anticipated for it. The carriage returns separate its tokens.
-                             TestInputCase{
-                                 "CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
-                                 resultblock::text(false, "a b\rab\r@\r", "abab@", "") +
-                                     failedReport("1 of 1 case", "      failed case: a b\\rab\\r@\\r\n",
-                                                  "0 passed, 1 failed")},
-                             // 0xFF and NUL are bytes like others, in the input and in the file.
-                             TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
-                                           resultblock::text(true, std::string("x\xff\0y", 4),
-                                                             std::string("x\xff\0y", 4), std::string("x\xff\0y", 4)) +
-                                               passedReport("1 passed, 0 failed")}),
-                         testsupport::caseName<TestInputCase>);
+INSTANTIATE_TEST_SUITE_P(
+    HardInputs, TestInputFileTest,
+    ::testing::Values(
+        // No case at all fails without a word.
+        TestInputCase{"OnlyTheTerminator", "@\n", kSomeFailed, failedReport("1 of 1 case", "", "0 passed, 1 failed")},
+        TestInputCase{"OnlyTheTerminatorWithoutLineEnd", "@", kSomeFailed,
+                      failedReport("1 of 1 case", "", "0 passed, 1 failed")},
+        // " @" is data: here an input that has no anticipated output.
+        TestInputCase{"TerminatorAfterSpaces", "a b\nab\n @\n", kSomeFailed,
+                      resultblock::text(true, "a b", "ab", "ab") + resultblock::text(false, " @", "@", "") +
+                          failedReport("1 of 2 cases", "      failed case:  @\n", "1 passed, 1 failed")},
+        // Without line feeds the whole file is one line: one input, nothing
+        // anticipated for it. The carriage returns separate its tokens.
+        TestInputCase{"CarriageReturnsOnly", "a b\rab\r@\r", kSomeFailed,
+                      resultblock::text(false, "a b\rab\r@\r", "abab@", "") +
+                          failedReport("1 of 1 case", "      failed case: a b\\rab\\r@\\r\n", "0 passed, 1 failed")},
+        // 0xFF and NUL are bytes like others, in the input and in the file.
+        TestInputCase{"BytesFFAndNul", std::string("x\xff\0y\nx\xff\0y\n@\n", 12), kAllPassed,
+                      resultblock::text(true, std::string("x\xff\0y", 4), std::string("x\xff\0y", 4),
+                                        std::string("x\xff\0y", 4)) +
+                          passedReport("1 passed, 0 failed")}),
+    testsupport::caseName<TestInputCase>);
 
 TEST(TestInputFileTest, DirectoryInsteadOfTheFileIsNoCases) {
     TestInputRun run;

@@ -47,16 +47,14 @@ TEST_P(ChildArgumentsTest, ReadBackAsTheyWereWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ChildArgumentsTest,
-    ::testing::Values(RequestCase{"libraryOnly", {{"lib.so", std::nullopt, 1, std::nullopt, false}, "v", ""}},
-                      RequestCase{"everything",
-                                  {{"a/lib.so", "createTest", 7, "work dir", false}, "/tmp/t 1.verdict", "mark 1"}},
-                      RequestCase{"listOnly", {{"lib.so", "create", 1, std::nullopt, true}, "v", ""}},
-                      // Values that look like options, or are empty, are values all the same.
-                      RequestCase{"valuesLikeOptions", {{"--repeat", "--workdir", 2, "", false}, "--factory", "--mode"}},
-                      RequestCase{"mostRepeats",
-                                  {{"lib.so", std::nullopt, std::numeric_limits<long>::max(), std::nullopt, false},
-                                   "v",
-                                   ""}}),
+    ::testing::Values(
+        RequestCase{"libraryOnly", {{"lib.so", std::nullopt, 1, std::nullopt, false}, "v", ""}},
+        RequestCase{"everything", {{"a/lib.so", "createTest", 7, "work dir", false}, "/tmp/t 1.verdict", "mark 1"}},
+        RequestCase{"listOnly", {{"lib.so", "create", 1, std::nullopt, true}, "v", ""}},
+        // Values that look like options, or are empty, are values all the same.
+        RequestCase{"valuesLikeOptions", {{"--repeat", "--workdir", 2, "", false}, "--factory", "--mode"}},
+        RequestCase{"mostRepeats",
+                    {{"lib.so", std::nullopt, std::numeric_limits<long>::max(), std::nullopt, false}, "v", ""}}),
     testsupport::caseName<RequestCase>);
 
 struct ArgumentsCase {

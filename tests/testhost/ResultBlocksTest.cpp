@@ -147,15 +147,14 @@ TEST_P(BlocksAmongOtherLinesTest, AreFoundAndTheRestIsOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, BlocksAmongOtherLinesTest,
-    ::testing::Values(AmongCase{"textBeforeABlock", "starting\n" + kBlock, 1, "starting\n"},
-                      AmongCase{"textAfterABlock", kBlock + "hello\n", 1, "hello\n"},
-                      AmongCase{"aWordBetweenBlocks", kBlock + "true\n" + kBlock, 2, "true\n"},
-                      AmongCase{"anEmptyLineTooMany", kBlock + "\n", 1, "\n"},
-                      AmongCase{"anUnfinishedLastLine", kBlock + "50%", 1, "50%"},
-                      AmongCase{"twoBlocksOneAfterTheOther", kBlock + kBlock, 2, ""}),
-    testsupport::caseName<AmongCase>);
+INSTANTIATE_TEST_SUITE_P(Outputs, BlocksAmongOtherLinesTest,
+                         ::testing::Values(AmongCase{"textBeforeABlock", "starting\n" + kBlock, 1, "starting\n"},
+                                           AmongCase{"textAfterABlock", kBlock + "hello\n", 1, "hello\n"},
+                                           AmongCase{"aWordBetweenBlocks", kBlock + "true\n" + kBlock, 2, "true\n"},
+                                           AmongCase{"anEmptyLineTooMany", kBlock + "\n", 1, "\n"},
+                                           AmongCase{"anUnfinishedLastLine", kBlock + "50%", 1, "50%"},
+                                           AmongCase{"twoBlocksOneAfterTheOther", kBlock + kBlock, 2, ""}),
+                         testsupport::caseName<AmongCase>);
 
 TEST(ResultBlocksTest, FoundBlocksGiveTheirFirstLine) {
     const resultblock::Reading reading = resultblock::read("one\ntwo\n" + kBlock + "three\n" + kBlock, "\n");
@@ -192,19 +191,18 @@ const std::string kVerdictLine = resultblock::kPassedLabel + "1\n"s;
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, BrokenBlockTest,
-    ::testing::Values(
-        BrokenCase{"verdictTwo", "before\n" + (resultblock::kPassedLabel + "2"s) + kAfterTheVerdict, 2,
-                   "its verdict is '2', not 1 or 0"},
-        BrokenCase{"aLineInside", kVerdictLine + "starting\n" + kAfterTheVerdict.substr(1), 1,
-                   "line 2 is not its \"Test Input:\" line"},
-        BrokenCase{"endsInside", kVerdictLine + resultblock::kInputLabel + "x\n", 1,
-                   "the output ends before its \"Generated Output:\" line"},
-        BrokenCase{"noEmptyLines", kBlock.substr(0, kBlock.size() - 2) + "next\n", 1,
-                   "it is not ended by two empty lines"},
-        BrokenCase{"anEscapeNotWritten",
-                   resultblock::kPassedLabel + "0 escaped\n"s + resultblock::kInputLabel + "a\\tb\n" +
-                       resultblock::kGeneratedLabel + "\n" + resultblock::kAnticipatedLabel + "\n\n\n",
-                   1, "its \"Test Input:\" value holds an escape other than \\\\, \\n and \\r"}),
+    ::testing::Values(BrokenCase{"verdictTwo", "before\n" + (resultblock::kPassedLabel + "2"s) + kAfterTheVerdict, 2,
+                                 "its verdict is '2', not 1 or 0"},
+                      BrokenCase{"aLineInside", kVerdictLine + "starting\n" + kAfterTheVerdict.substr(1), 1,
+                                 "line 2 is not its \"Test Input:\" line"},
+                      BrokenCase{"endsInside", kVerdictLine + resultblock::kInputLabel + "x\n", 1,
+                                 "the output ends before its \"Generated Output:\" line"},
+                      BrokenCase{"noEmptyLines", kBlock.substr(0, kBlock.size() - 2) + "next\n", 1,
+                                 "it is not ended by two empty lines"},
+                      BrokenCase{"anEscapeNotWritten",
+                                 resultblock::kPassedLabel + "0 escaped\n"s + resultblock::kInputLabel + "a\\tb\n" +
+                                     resultblock::kGeneratedLabel + "\n" + resultblock::kAnticipatedLabel + "\n\n\n",
+                                 1, "its \"Test Input:\" value holds an escape other than \\\\, \\n and \\r"}),
     testsupport::caseName<BrokenCase>);
 
 // write() cannot break a block: line ends inside its values go out
@@ -213,10 +211,11 @@ TEST(ResultBlocksTest, LineEndsInsideValuesAreEscapedAndReadBack) {
     const Block block{false, "two\nlines", "a\r\nb\\n", "back\\slash\r"};
     std::ostringstream out;
     resultblock::write(out, block.passed, block.input, block.generatedOutput, block.anticipatedOutput);
-    EXPECT_EQ(out.str(), "Passed/Failed:      0 escaped\nTest Input:         two\\nlines\n"
-                         "Generated Output:   a\\r\\nb\\\\n\nAnticipated Output: back\\\\slash\\r\n\n\n");
-    EXPECT_EQ(out.str(), resultblock::safeText(block.passed, block.input, block.generatedOutput,
-                                               block.anticipatedOutput));
+    EXPECT_EQ(out.str(),
+              "Passed/Failed:      0 escaped\nTest Input:         two\\nlines\n"
+              "Generated Output:   a\\r\\nb\\\\n\nAnticipated Output: back\\\\slash\\r\n\n\n");
+    EXPECT_EQ(out.str(),
+              resultblock::safeText(block.passed, block.input, block.generatedOutput, block.anticipatedOutput));
     const resultblock::Reading reading = resultblock::read("before\n" + out.str() + "after\n", "\n");
     ASSERT_EQ(reading.blocks.size(), 1u);
     expectBlock(reading.blocks[0].block, block);

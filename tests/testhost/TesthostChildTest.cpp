@@ -70,10 +70,10 @@ TEST(TesthostChildTest, ACrashAfterAPassingRunIsACrash) {
 #endif
     const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kCrashingAtExit});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(withPlainStatusLines(result.out),
-              textModeOutput("the crashing-at-exit fixture passed\n[1/1 Crashed]\n" +
-                             failureList(fixtures::kCrashingAtExit, fixtures::kAccessViolation) +
-                             "0 passed, 1 failed\n"));
+    EXPECT_EQ(
+        withPlainStatusLines(result.out),
+        textModeOutput("the crashing-at-exit fixture passed\n[1/1 Crashed]\n" +
+                       failureList(fixtures::kCrashingAtExit, fixtures::kAccessViolation) + "0 passed, 1 failed\n"));
     EXPECT_NE(result.err.find("testhost: " + std::string(fixtures::kCrashingAtExit) + " " + fixtures::kAccessViolation),
               std::string::npos)
         << result.err;
@@ -162,8 +162,9 @@ TEST(TesthostParallelTest, EachLibrarysOutputComesWholeAndInTheOrderGiven) {
     const auto four = testsupport::runProgram(artifacts::kTesthost, parallel);
     const std::string sleeper = "the sleeping fixture fell asleep\nthe sleeping fixture woke up\n";
     EXPECT_EQ(withPlainStatusLines(four.out),
-              textModeOutput(sleeper + "[1/4 Passed]\nthe passing fixture ran\n[2/4 Passed]\nthe crashing fixture ran\n"
-                                       "[3/4 Crashed]\n" +
+              textModeOutput(sleeper +
+                             "[1/4 Passed]\nthe passing fixture ran\n[2/4 Passed]\nthe crashing fixture ran\n"
+                             "[3/4 Crashed]\n" +
                              sleeper + "[4/4 Passed]\nThe following libraries did not pass:\n  3 - " +
                              fixtures::kCrashing + ": " + fixtures::kAccessViolation + "\n3 passed, 1 failed\n"));
     EXPECT_EQ(withPlainStatusLines(four.out), withPlainStatusLines(one.out));

@@ -57,18 +57,17 @@ TEST_P(TesthostIsolationTest, ReportsTheLibraryAndRunsTheNextOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, TesthostIsolationTest,
-    ::testing::Values(
-        IsolationCase{"passing", fixtures::kPassing, 0, "the passing fixture ran\n", "", "Passed", ""},
-        IsolationCase{"failing", fixtures::kFailing, 1, "the failing fixture ran\n", "", "Failed (1 of 1 case)",
-                      "run() returned false"},
-        IsolationCase{"crashing", fixtures::kCrashing, 1, "the crashing fixture ran\n", fixtures::kAccessViolation,
-                      "Crashed", fixtures::kAccessViolation},
-        IsolationCase{"throwing", fixtures::kThrowing, 1, "", "threw: the throwing fixture threw", "Threw",
-                      "threw: the throwing fixture threw"},
-        IsolationCase{"exiting", fixtures::kExiting, 1, "the exiting fixture ran\n", "exited with 3 before finishing",
-                      "Exited early", "exited with 3 before finishing"},
-        IsolationCase{"hanging", fixtures::kHanging, 1, "the hanging fixture ran\n", "timed out after 1 s",
-                      "Timed out", "timed out after 1 s"}),
+    ::testing::Values(IsolationCase{"passing", fixtures::kPassing, 0, "the passing fixture ran\n", "", "Passed", ""},
+                      IsolationCase{"failing", fixtures::kFailing, 1, "the failing fixture ran\n", "",
+                                    "Failed (1 of 1 case)", "run() returned false"},
+                      IsolationCase{"crashing", fixtures::kCrashing, 1, "the crashing fixture ran\n",
+                                    fixtures::kAccessViolation, "Crashed", fixtures::kAccessViolation},
+                      IsolationCase{"throwing", fixtures::kThrowing, 1, "", "threw: the throwing fixture threw",
+                                    "Threw", "threw: the throwing fixture threw"},
+                      IsolationCase{"exiting", fixtures::kExiting, 1, "the exiting fixture ran\n",
+                                    "exited with 3 before finishing", "Exited early", "exited with 3 before finishing"},
+                      IsolationCase{"hanging", fixtures::kHanging, 1, "the hanging fixture ran\n",
+                                    "timed out after 1 s", "Timed out", "timed out after 1 s"}),
     testsupport::caseName<IsolationCase>);
 
 TEST(TesthostSummaryTest, ClosesWithTheCountOfRunsThatPassedAndFailed) {
@@ -85,9 +84,10 @@ TEST(TesthostSummaryTest, ALibraryThatCannotBeLoadedExitsTwoAfterTheOthersRan) {
     const auto result = testsupport::runProgram(kTesthost, {missing, fixtures::kPassing});
     EXPECT_EQ(result.exitCode, 2);
     const std::string out = withPlainStatusLines(result.out);
-    const std::string loaded = textModeOutput("[1/2 Cannot be loaded]\nthe passing fixture ran\n[2/2 Passed]\n"
-                                              "The following libraries did not pass:\n  1 - " +
-                                              missing + ": cannot load " + missing + ": ");
+    const std::string loaded = textModeOutput(
+        "[1/2 Cannot be loaded]\nthe passing fixture ran\n[2/2 Passed]\n"
+        "The following libraries did not pass:\n  1 - " +
+        missing + ": cannot load " + missing + ": ");
     const std::string summary = textModeOutput("\n1 passed, 1 failed\n");
     EXPECT_EQ(out.substr(0, loaded.size()), loaded) << out;
     ASSERT_GE(out.size(), loaded.size() + summary.size()) << out;
@@ -108,10 +108,11 @@ TEST(TesthostRepeatTest, RunsEveryRepeatAndFailsWhenAnyRunFailed) {
     const auto result = testsupport::runProgram(kTesthost, {"--repeat", "3", fixtures::kFlaky});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     // The run that failed is named.
-    EXPECT_EQ(withPlainStatusLines(result.out),
-              textModeOutput("run 1\nrun 2\nrun 3\n[1/1 Failed (1 of 1 case)]\nThe following libraries did not "
-                             "pass:\n  1 - " +
-                             std::string(fixtures::kFlaky) + ": run() returned false in run 1 of 3\n0 passed, 1 failed\n"));
+    EXPECT_EQ(
+        withPlainStatusLines(result.out),
+        textModeOutput("run 1\nrun 2\nrun 3\n[1/1 Failed (1 of 1 case)]\nThe following libraries did not "
+                       "pass:\n  1 - " +
+                       std::string(fixtures::kFlaky) + ": run() returned false in run 1 of 3\n0 passed, 1 failed\n"));
 }
 
 TEST(TesthostOutputTest, PassesTheBytesOnUnchanged) {

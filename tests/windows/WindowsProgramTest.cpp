@@ -85,17 +85,17 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, ParentInputFileTest,
-    ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedFailure},
-                      InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedFailure},
-                      InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
-                                    resultblock::text(true, "a(b)", "a(b)", "a(b)") +
-                                        "[1/1 Passed]\n1 passed, 0 failed\n"},
-                      InputFileCase{"noFile", nullptr, 1,
-                                    failedReport(artifacts::kTestPlugin, "1 of 1 case", "run() returned false") +
-                                        "0 passed, 1 failed\n"}),
-    testsupport::caseName<InputFileCase>);
+INSTANTIATE_TEST_SUITE_P(LineEnds, ParentInputFileTest,
+                         ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedFailure},
+                                           InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedFailure},
+                                           InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
+                                                         resultblock::text(true, "a(b)", "a(b)", "a(b)") +
+                                                             "[1/1 Passed]\n1 passed, 0 failed\n"},
+                                           InputFileCase{"noFile", nullptr, 1,
+                                                         failedReport(artifacts::kTestPlugin, "1 of 1 case",
+                                                                      "run() returned false") +
+                                                             "0 passed, 1 failed\n"}),
+                         testsupport::caseName<InputFileCase>);
 
 TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
     const auto result = runProgram(artifacts::kTesthost, {"--factory", "createTest", artifacts::kRootlinePlugin});

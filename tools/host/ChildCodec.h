@@ -28,8 +28,8 @@ struct RunRequest {
 struct ChildRequest {
     RunRequest run;
     std::string verdictFile;
-    // The line the child writes to standard output after each run, between
-    // two line ends, for the parent to take out again; none when empty.
+    // The token the child writes to standard output after each run
+    // (RunMarks.h), for the parent to take out again; none when empty.
     std::string runMark;
 };
 

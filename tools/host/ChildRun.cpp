@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -71,13 +71,13 @@ std::string inRuns(const std::vector<long>& runs, long repeat) {
     return text + " of " + std::to_string(repeat);
 }
 
-// Everything the run wrote goes out first, then the mark on a line of its own.
+// Everything the run wrote goes out first, then the mark.
 void markTheEndOfARun(const std::string& mark) {
     if (mark.empty())
         return;
     std::cout.flush();
     std::fflush(stdout);
-    std::fputs(runMarkBytes(mark, "\n").c_str(), stdout);
+    std::fputs(runMarkBytes(mark).c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -237,18 +237,18 @@ LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double
     const auto started = Clock::now();
     const platform::OutputSink kept = keptAndPassedOn(outcome.output, echo.output);
     RunMarkFilter output(
-        runMarkBytes(token, platform::consoleLineEnd()),
+        runMarkBytes(token),
         [&](const char* data, std::size_t size) {
             kept(data, size);
             outcome.arrivals.push_back({outcome.output.size(), secondsSince(started)});
         },
         [&outcome] { outcome.runEnds.push_back(outcome.output.size()); });
-    const platform::ChildExit exit = platform::runChildProcess(
-        platform::currentExecutable(), childArguments({request, verdictFile.string(), token}),
-        millisecondsOf(timeoutSeconds),
-        {[&output](const char* data, std::size_t size) { output.take(data, size); },
-         keptAndPassedOn(outcome.errorOutput, echo.error)},
-        endNow);
+    const platform::ChildExit exit =
+        platform::runChildProcess(platform::currentExecutable(), childArguments({request, verdictFile.string(), token}),
+                                  millisecondsOf(timeoutSeconds),
+                                  {[&output](const char* data, std::size_t size) { output.take(data, size); },
+                                   keptAndPassedOn(outcome.errorOutput, echo.error)},
+                                  endNow);
     output.finish();
     outcome.seconds = secondsSince(started);
     judge(outcome, exit, readVerdict(verdictFile), timeoutSeconds);

@@ -108,7 +108,8 @@ std::string failureList(const std::vector<TestSuite>& suites, const std::string&
             continue;
         list += "  " + std::to_string(i + 1) + " - " + suite.name + ": " + reasonOf(suite) + lineEnd;
         for (const TestCase& testCase : suite.cases) {
-            const bool failed = testCase.result == TestCase::Result::Failed || testCase.result == TestCase::Result::Error;
+            const bool failed =
+                testCase.result == TestCase::Result::Failed || testCase.result == TestCase::Result::Error;
             // The case of the run itself is the reason above.
             if (failed && !testCase.standsForTheRun)
                 list += "      failed case: " + oneLine(testCase.name) + lineEnd;

@@ -7,8 +7,8 @@
 
 namespace host {
 
-std::string runMarkBytes(const std::string& token, const std::string& lineEnd) {
-    return lineEnd + token + lineEnd;
+std::string runMarkBytes(const std::string& token) {
+    return "\x1e" + token + "\x1e";
 }
 
 std::string freshRunMarkToken() {
@@ -27,7 +27,8 @@ void RunMarkFilter::take(const char* data, std::size_t size) {
         if (held_.empty()) {
             // What comes before the next possible start of a mark passes at once.
             const void* start = std::memchr(data + at, mark_.front(), size - at);
-            const std::size_t until = start == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(start) - data);
+            const std::size_t until =
+                start == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(start) - data);
             if (until > at)
                 pass_(data + at, until - at);
             at = until;

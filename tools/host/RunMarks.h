@@ -12,9 +12,10 @@
 namespace host {
 
 // The bytes the child writes after each run for the token `token`: the
-// token on a line of its own, after a line end, so that it is whole even
-// after a line the plug-in left unfinished.
-std::string runMarkBytes(const std::string& token, const std::string& lineEnd);
+// token between two record separators (0x1E), a byte that text hardly
+// holds, so that the plug-in's own bytes pass the filter at once, however
+// its lines end.
+std::string runMarkBytes(const std::string& token);
 
 // A token that no plug-in's output holds by chance.
 std::string freshRunMarkToken();
