@@ -12,8 +12,10 @@ namespace platform {
 
 // How a child process ended.
 struct ChildExit {
-    enum class Kind { Exited, Crashed, TimedOut, NotStarted };
+    enum class Kind { Exited, Crashed, TimedOut, NotStarted, Ended };
     Kind kind = Kind::NotStarted;
+    // Ended: ended while it ran, because the caller asked or this process
+    // was stopped (stopSignal).
     // The status it passed to exit (Exited).
     int exitCode = 0;
     // What ended it, "SIGSEGV" or "exception 0xC0000005" (Crashed), or why it
@@ -30,6 +32,9 @@ struct ChildOutputs {
     OutputSink error;
 };
 
+// Asked every few milliseconds while a child runs: true ends it.
+using EndRequest = std::function<bool()>;
+
 // Runs `program` with `arguments` and waits for it to end. Its standard
 // output and standard error go through pipes to `outputs` as they arrive,
 // its standard input is the null device. The child runs in a group of its
@@ -38,9 +43,23 @@ struct ChildOutputs {
 // everything it started are ended, and so are they when this process is
 // stopped (SIGTERM, SIGHUP or SIGINT on Linux; on Windows when this process
 // ends in any way). What is waited for is the child itself, not the end of
-// its pipes, which a process it started may hold.
+// its pipes, which a process it started may hold. A child that `endNow`
+// asks to end, or that runs when this process is stopped, is ended the
+// same way (Ended).
 ChildExit runChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs);
+                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs,
+                          const EndRequest& endNow = {});
+
+// The stop signal (SIGTERM, SIGHUP or SIGINT) that came once a child had
+// been started, or 0. This process was not stopped by it: the children's
+// groups were ended, no child starts any more, and the caller finishes its
+// report and then calls endAsStopped. A second stop signal ends this
+// process at once. Always 0 on Windows, where the job objects end the
+// children when this process ends in any way.
+int stopSignal();
+
+// Ends this process as `signal` would have ended it.
+[[noreturn]] void endAsStopped(int signal);
 
 // The path of the program this process runs, to start another of it.
 std::string currentExecutable();

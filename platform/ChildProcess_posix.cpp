@@ -39,11 +39,16 @@ constexpr std::array<int, 3> kStopSignals{SIGTERM, SIGHUP, SIGINT};
 // Never destroyed: the handler may run until the process has ended.
 posix::LiveGroups* const liveGroups = new posix::LiveGroups();
 
-void endLiveGroupsAndStop(int signal) {
+// The stop signal that came, for the caller to end by once its report is out.
+std::atomic<int> caughtStopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler writes it");
+
+void endLiveGroupsAndNote(int signal) {
     liveGroups->forEach([](pid_t group) { kill(-group, SIGKILL); });
-    // Then stop as the signal would have stopped this process.
-    ::signal(signal, SIG_DFL);
-    raise(signal);
+    caughtStopSignal.store(signal);
+    // A second stop signal stops this process as it would have at first.
+    for (const int stop : kStopSignals)
+        ::signal(stop, SIG_DFL);
 }
 
 void endChildrenWhenStopped() {
@@ -56,7 +61,7 @@ void endChildrenWhenStopped() {
             if (current.sa_handler == SIG_IGN)
                 continue;
             struct sigaction handler {};
-            handler.sa_handler = endLiveGroupsAndStop;
+            handler.sa_handler = endLiveGroupsAndNote;
             sigemptyset(&handler.sa_mask);
             sigaction(signal, &handler, nullptr);
         }
@@ -209,9 +214,20 @@ bool hasEnded(pid_t pid) {
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-// Passes the child's output on until it ends; false when the deadline came first.
-bool passOutputUntilTheEnd(pid_t pid, std::array<Stream, 2>& streams, const Deadline& deadline) {
+// Why the child's output stopped being passed on.
+enum class Stop { Ended, DeadlinePassed, Asked };
+
+bool askedToEnd(const EndRequest& endNow) {
+    return caughtStopSignal.load() != 0 || (endNow && endNow());
+}
+
+// Passes the child's output on until it ends, the deadline passes or it is
+// asked to end.
+Stop passOutputUntilTheEnd(pid_t pid, std::array<Stream, 2>& streams, const Deadline& deadline,
+                           const EndRequest& endNow) {
     for (;;) {
+        if (askedToEnd(endNow))
+            return Stop::Asked;
         std::array<pollfd, 2> watched{};
         for (std::size_t i = 0; i < streams.size(); ++i)
             watched[i] = {streams[i].open ? streams[i].fd : -1, POLLIN, 0};
@@ -221,9 +237,9 @@ bool passOutputUntilTheEnd(pid_t pid, std::array<Stream, 2>& streams, const Dead
                 pass(streams[i], true);
         }
         if (hasEnded(pid))
-            return true;
+            return Stop::Ended;
         if (passed(deadline))
-            return false;
+            return Stop::DeadlinePassed;
     }
 }
 
@@ -338,7 +354,8 @@ ChildFileActions::~ChildFileActions() {
 }  // namespace posix
 
 ChildExit runChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs) {
+                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs,
+                          const EndRequest& endNow) {
     endChildrenWhenStopped();
     const Deadline deadline = timeout ? Clock::now() + *timeout : Deadline::max();
     Pipe output;
@@ -359,7 +376,7 @@ ChildExit runChildProcess(const std::string& program, const std::vector<std::str
     if (pid < 0)
         return notStarted(failure);
     std::array<Stream, 2> streams{Stream{output.readEnd(), outputs.output}, Stream{error.readEnd(), outputs.error}};
-    const bool ended = passOutputUntilTheEnd(pid, streams, deadline);
+    const Stop stop = passOutputUntilTheEnd(pid, streams, deadline, endNow);
     // The child, when it still runs, and whatever it started.
     // Its group leaves the table before its id can be taken again, which
     // reaping allows.
@@ -372,12 +389,26 @@ ChildExit runChildProcess(const std::string& program, const std::vector<std::str
         fcntl(stream.fd, F_SETFL, fcntl(stream.fd, F_GETFL) | O_NONBLOCK);
         pass(stream, false);
     }
-    if (!ended) {
+    // A stop signal's handler ends the group itself, so the child may have
+    // ended of it before it was seen.
+    const bool endedByStop = caughtStopSignal.load() != 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (stop != Stop::Ended || endedByStop) {
         ChildExit result;
-        result.kind = ChildExit::Kind::TimedOut;
+        result.kind = stop == Stop::DeadlinePassed ? ChildExit::Kind::TimedOut : ChildExit::Kind::Ended;
         return result;
     }
     return exitOf(status);
+}
+
+int stopSignal() {
+    return caughtStopSignal.load();
+}
+
+void endAsStopped(int signal) {
+    std::fflush(stdout);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+    _exit(128 + signal);
 }
 
 std::string currentExecutable() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/ChildProcess.h"
 
@@ -176,16 +177,23 @@ struct Stream {
     }
 };
 
-// Passes the child's output on until it ends; false when the deadline came first.
-bool passOutputUntilTheEnd(HANDLE process, std::array<Stream, 2>& streams, const Deadline& deadline) {
+// Why the child's output stopped being passed on.
+enum class Stop { Ended, DeadlinePassed, Asked };
+
+// Passes the child's output on until it ends, the deadline passes or it is
+// asked to end.
+Stop passOutputUntilTheEnd(HANDLE process, std::array<Stream, 2>& streams, const Deadline& deadline,
+                           const EndRequest& endNow) {
     for (;;) {
+        if (endNow && endNow())
+            return Stop::Asked;
         bool passedSome = false;
         for (Stream& stream : streams)
             passedSome = stream.pass() || passedSome;
         if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
-            return true;
+            return Stop::Ended;
         if (passed(deadline))
-            return false;
+            return Stop::DeadlinePassed;
         if (!passedSome)
             Sleep(5);
     }
@@ -199,7 +207,8 @@ LONG WINAPI endWithTheExceptionCode(EXCEPTION_POINTERS* exception) {
 }  // namespace
 
 ChildExit runChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs) {
+                          std::optional<std::chrono::milliseconds> timeout, const ChildOutputs& outputs,
+                          const EndRequest& endNow) {
     const Deadline deadline = timeout ? Clock::now() + *timeout : Deadline::max();
     ChildStreams streams;
     if (!streams.isOpen())
@@ -222,7 +231,8 @@ ChildExit runChildProcess(const std::string& program, const std::vector<std::str
     CloseHandle(process.hThread);
     streams.closeChildsEnds();
     std::array<Stream, 2> pipes{Stream{streams.output.read, outputs.output}, Stream{streams.error.read, outputs.error}};
-    const bool ended = passOutputUntilTheEnd(process.hProcess, pipes, deadline);
+    const Stop stop = passOutputUntilTheEnd(process.hProcess, pipes, deadline, endNow);
+    const bool ended = stop == Stop::Ended;
     // The child, when it still runs, and whatever it started.
     if (inJob)
         job.endAll();
@@ -237,10 +247,19 @@ ChildExit runChildProcess(const std::string& program, const std::vector<std::str
         GetExitCodeProcess(process.hProcess, &code);
         result = exitOf(code);
     } else {
-        result.kind = ChildExit::Kind::TimedOut;
+        result.kind = stop == Stop::DeadlinePassed ? ChildExit::Kind::TimedOut : ChildExit::Kind::Ended;
     }
     CloseHandle(process.hProcess);
     return result;
+}
+
+int stopSignal() {
+    return 0;
+}
+
+void endAsStopped(int signal) {
+    std::fflush(stdout);
+    std::_Exit(128 + signal);
 }
 
 std::string currentExecutable() {

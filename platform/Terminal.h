@@ -8,4 +8,8 @@ namespace platform {
 // reads it only then.
 bool standardInputIsTerminal();
 
+// Whether the process's standard output is a terminal (a console), where
+// colours can be shown, rather than a file or a pipe.
+bool standardOutputIsTerminal();
+
 }  // namespace platform

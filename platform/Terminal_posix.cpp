@@ -8,4 +8,8 @@ bool standardInputIsTerminal() {
     return isatty(STDIN_FILENO) == 1;
 }
 
+bool standardOutputIsTerminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}
+
 }  // namespace platform

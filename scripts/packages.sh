@@ -5,6 +5,7 @@ HEADER_LIBRARY_PACKAGES=(libcli11-dev nlohmann-json3-dev)
 SCHEMA_CHECK_PACKAGES=(python3 python3-jsonschema)
 # dpkg-dev: dpkg-shlibdeps, with which cpack finds the Debian package's dependencies.
 BUILD_PACKAGES=(cmake ninja-build g++ clang binutils dpkg-dev libgtest-dev libbenchmark-dev libpugixml-dev libxml2-utils
+  python3-junitparser
   graphviz "${HEADER_LIBRARY_PACKAGES[@]}" "${SCHEMA_CHECK_PACKAGES[@]}")
 # The MinGW-w64 cross build, GoogleTest as sources built for the target; and
 # Wine, which runs its tests.

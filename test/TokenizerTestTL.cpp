@@ -9,5 +9,5 @@ ITestLogger* ITestLogger::createLog() {
 }
 
 void TokenizerTestTL::log(bool passed, std::string input, std::string generatedOutput, std::string anticipatedOutput) {
-    resultblock::write(std::cout, passed, input, generatedOutput, anticipatedOutput);
+    resultblock::writeVerbatim(std::cout, passed, input, generatedOutput, anticipatedOutput);
 }

@@ -6,21 +6,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ChildProcess.h"
 #include "platform/FileError.h"
 #include "platform/StandardOutput.h"
+#include "platform/Terminal.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/host/ChildCodec.h"
 #include "tools/host/ChildRun.h"
+#include "tools/host/ConsoleReport.h"
 #include "tools/host/ExitStatus.h"
 #include "tools/host/JunitReport.h"
 #include "tools/host/ParallelRuns.h"
@@ -33,16 +40,21 @@ using host::exitstatus::kCannotRun;
 using host::exitstatus::kSomeFailed;
 
 const commandline::HelpPage kHelp = {
-    {"[--factory NAME] [--repeat N] [--workdir DIR] [--timeout SECONDS] [-j N] [--junit FILE] LIBRARY..."},
+    {"[--factory NAME] [--repeat N] [--workdir DIR] [--timeout SECONDS] [-j N] [--quiet] [--fail-fast] [--color WHEN] "
+     "[--junit FILE] [--junit-output-limit BYTES] LIBRARY...",
+     "--list [--factory NAME] [--workdir DIR] LIBRARY..."},
     "Runs the test of each test plug-in LIBRARY in a child process of its own: loads the library, creates its test "
     "with the static factory ITest::NAME (by default create, then createTest), calls run() N times (default 1) and "
-    "deletes the test. What the test prints is passed on as it comes, standard output and standard error alike. A "
-    "library whose process crashes, throws, exits before the test is deleted or runs past the timeout counts as "
-    "failed, and the next library still runs; what its process started is ended with it. The last line says \"N "
-    "passed, N failed\": the cases of the result blocks a library prints, or whole runs when a library prints "
-    "anything else.\n"
+    "deletes the test. What the test prints is passed on as it comes, standard output and standard error alike, and "
+    "a status line follows each library: its position, name, outcome and time. A library whose process crashes, "
+    "throws, exits before the test is deleted or runs past the timeout counts as failed, and the next library still "
+    "runs; what its process started is ended with it. After the last library come the libraries that did not pass, "
+    "each with its reason and its failed cases, and last the line \"N passed, N failed\": the cases of the result "
+    "blocks a library prints, wherever they stand in its output, or whole runs when a library prints none.\n"
     "\n"
-    "A library passes when every run() returned true, its process finished and none of its result blocks failed.",
+    "A library passes when every run() returned true, its process finished and none of its result blocks failed. "
+    "Stopped by SIGINT, SIGTERM or SIGHUP, testhost ends every library's process, reports what finished, writes the "
+    "JUnit file and then ends as the signal asks.",
     "Exit status: 0 when everything passed, 1 when anything failed, crashed or timed out, 2 when a library or its "
     "factory cannot be loaded, a library's process cannot be started, the JUnit file or standard output cannot be "
     "written or the arguments are wrong."};
@@ -55,10 +67,20 @@ constexpr long kMostJobs = 256;
 struct Options {
     host::RunRequest request;
     std::vector<std::string> libraries;
-    std::optional<double> timeoutSeconds;
-    long jobs = 1;
+    host::RunOptions run;
     std::optional<std::string> junitFile;
+    std::size_t junitOutputLimit = host::kDefaultOutputLimit;
+    bool color = false;
 };
+
+// Whether outcomes are coloured: "always", "never", or on a terminal when
+// NO_COLOR is not set (https://no-color.org).
+bool colorFor(const std::string& when) {
+    if (when != "auto")
+        return when == "always";
+    const char* const noColor = std::getenv("NO_COLOR");
+    return (noColor == nullptr || *noColor == '\0') && platform::standardOutputIsTerminal();
+}
 
 // The parsed command line, or the exit status when there is nothing to run.
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
@@ -68,11 +90,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     std::string factory;
     std::string workdir;
     double timeout = 0;
+    long jobs = 1;
     std::string junit;
+    long long outputLimit = 0;
+    std::string color = "auto";
     CLI::Option* factoryOption =
         app.add_option("--factory", factory, "use only the factory ITest::NAME")->type_name("NAME");
     app.add_option("--repeat", options.request.repeat,
-                   "call run() N times on the same test object; the library fails when any run fails")
+                   "call run() N times on the same test object; the library fails when any run fails, and each "
+                   "case is named with its run")
         ->check(commandline::numberFrom(1, true, std::numeric_limits<double>::max(), "a whole number of at least 1"))
         ->type_name("N");
     CLI::Option* workdirOption =
@@ -86,16 +112,35 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             ->check(
                 commandline::numberFrom(0, false, kMostSeconds, "a number of seconds above 0 and at most 1000000000"))
             ->type_name("SECONDS");
-    app.add_option("-j,--jobs", options.jobs,
+    app.add_option("-j,--jobs", jobs,
                    "run up to N libraries at once (1 to 256, default 1); each library's output still comes whole and "
                    "in the order given")
         ->check(commandline::numberFrom(1, true, kMostJobs, "a whole number from 1 to " + std::to_string(kMostJobs)))
         ->type_name("N");
+    app.add_flag("-q,--quiet", options.run.quiet,
+                 "leave out the output of each library that passes; a library that does not pass shows it whole");
+    app.add_flag("--fail-fast", options.run.failFast,
+                 "after the first library that does not pass, start no other and end those running; the JUnit file "
+                 "marks them skipped");
+    app.add_option("--color", color,
+                   "colour the outcomes: auto (on a terminal, unless NO_COLOR is set; the default), always or never")
+        ->check(commandline::oneOf({"auto", "always", "never"}))
+        ->type_name("WHEN");
+    CLI::Option* listOption =
+        app.add_flag("--list", options.request.listOnly,
+                     "list each library with the factory it resolves to, or why it cannot be loaded, and run no test");
     CLI::Option* junitOption =
         app.add_option("--junit", junit,
-                       "also write the results as JUnit XML to FILE: one <testsuite> per library; bytes that are not "
-                       "valid UTF-8 or not allowed in XML become U+FFFD")
+                       "also write the results as JUnit XML to FILE, whole or not at all: one <testsuite> per "
+                       "library; bytes that are not valid UTF-8 or not allowed in XML become U+FFFD")
             ->type_name("FILE");
+    CLI::Option* outputLimitOption =
+        app.add_option("--junit-output-limit", outputLimit,
+                       "keep at most BYTES of each output and message in the JUnit file, its head and its tail "
+                       "(default 1048576, 1 MiB; 0 for no limit)")
+            ->check(commandline::numberFrom(0, true, static_cast<double>(std::numeric_limits<long long>::max()),
+                                            "a whole number of bytes, 0 for no limit"))
+            ->type_name("BYTES");
     commandline::addHelpAndVersionFlags(app, info);
     app.add_option("LIBRARY", options.libraries, "the test plug-ins to run, in the order given");
     try {
@@ -116,14 +161,23 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         std::cerr << commandline::argumentErrorLine("testhost", "no LIBRARY given") << "\n";
         return kCannotRun;
     }
+    if (*listOption && *junitOption) {
+        std::cerr << commandline::argumentErrorLine("testhost", "--list runs no test and writes no --junit file")
+                  << "\n";
+        return kCannotRun;
+    }
     if (*factoryOption)
         options.request.factory = factory;
     if (*workdirOption)
         options.request.workdir = workdir;
     if (*timeoutOption)
-        options.timeoutSeconds = timeout;
+        options.run.timeoutSeconds = timeout;
+    options.run.jobs = static_cast<std::size_t>(jobs);
     if (*junitOption)
         options.junitFile = junit;
+    if (*outputLimitOption)
+        options.junitOutputLimit = static_cast<std::size_t>(outputLimit);
+    options.color = colorFor(color);
     return std::nullopt;
 }
 
@@ -150,72 +204,170 @@ std::string consoleLines(const std::string& text) {
 
 // A run that ended in a way its own output does not show, or that could
 // not be started, is named on standard error; a load failure the child has
-// named already.
+// named already, and one ended or never started the status line names.
 std::string problemLine(const host::LibraryOutcome& outcome) {
     using host::Outcome;
-    if (outcome.outcome == Outcome::Passed || outcome.outcome == Outcome::Failed ||
-        outcome.outcome == Outcome::CannotLoad)
-        return "";
+    switch (outcome.outcome) {
+    case Outcome::Passed:
+    case Outcome::Failed:
+    case Outcome::CannotLoad:
+    case Outcome::Cancelled:
+    case Outcome::NotRun: return "";
+    case Outcome::Threw:
+    case Outcome::CannotStart:
+    case Outcome::Crashed:
+    case Outcome::TimedOut:
+    case Outcome::EndedEarly:
+    case Outcome::Interrupted: break;
+    }
     return consoleLines("testhost: " + outcome.library + " " + outcome.message + "\n");
 }
 
-// The line for a JUnit file that cannot be written, with the system's
-// reason, read from errno right after the failure.
-std::string cannotWrite(const std::string& path) {
-    const int error = errno;
-    return "testhost: cannot write the JUnit file " + path + ": " + platform::systemErrorText(error) +
-           platform::consoleLineEnd();
-}
-
-bool writeJunit(std::ofstream& out, const std::string& path, const std::vector<host::TestSuite>& suites) {
-    errno = 0;
-    host::writeXml(out, host::junitDocument(suites));
-    out.close();
-    if (!out)
-        std::cerr << cannotWrite(path);
-    return static_cast<bool>(out);
-}
-
-// The parent's part: every library in a child process of its own.
-int runAll(const Options& options) {
-    platform::useBinaryStandardStreams();
-    std::ofstream junit;
-    if (options.junitFile) {
-        errno = 0;
-        junit.open(*options.junitFile, std::ios::binary);
-        if (!junit) {
-            std::cerr << cannotWrite(*options.junitFile);
-            return kCannotRun;
-        }
+// The JUnit file, written whole or not at all: into a file of its own
+// beside it, opened before anything runs, then renamed into place.
+class JunitFile {
+public:
+    explicit JunitFile(std::string path) : path_(std::move(path)), partial_(partialPathOf(path_)) {}
+    ~JunitFile() {
+        std::error_code ignored;
+        if (!renamed_)
+            std::filesystem::remove(partial_, ignored);
     }
+    JunitFile(const JunitFile&) = delete;
+    JunitFile& operator=(const JunitFile&) = delete;
+
+    bool open() {
+        errno = 0;
+        out_.open(partial_, std::ios::binary);
+        return reportedIfNot(static_cast<bool>(out_), errno);
+    }
+
+    bool write(const host::XmlElement& document) {
+        errno = 0;
+        host::writeXml(out_, document);
+        out_.close();
+        if (!reportedIfNot(static_cast<bool>(out_), errno))
+            return false;
+        std::error_code error;
+        std::filesystem::rename(partial_, path_, error);
+        renamed_ = !error;
+        return reportedIfNot(renamed_, error.value());
+    }
+
+private:
+    static std::filesystem::path partialPathOf(const std::string& path) {
+        std::random_device random;
+        std::ostringstream name;
+        name << std::filesystem::path(path).filename().string() << ".partial-" << std::hex << random();
+        return std::filesystem::path(path).parent_path() / name.str();
+    }
+
+    // The line for a file that cannot be written, with the system's reason.
+    bool reportedIfNot(bool done, int error) const {
+        if (!done)
+            std::cerr << "testhost: cannot write the JUnit file " << path_ << ": " << platform::systemErrorText(error)
+                      << platform::consoleLineEnd();
+        return done;
+    }
+
+    std::string path_;
+    std::filesystem::path partial_;
+    std::ofstream out_;
+    bool renamed_ = false;
+};
+
+std::vector<host::RunRequest> requestsOf(const Options& options) {
     std::vector<host::RunRequest> requests;
     for (const std::string& library : options.libraries) {
         requests.push_back(options.request);
         requests.back().library = library;
     }
-    const std::vector<host::LibraryOutcome> outcomes = host::runLibraries(
-        requests, options.timeoutSeconds, static_cast<std::size_t>(options.jobs), std::cout, std::cerr, problemLine);
-    std::vector<host::TestSuite> suites;
+    return requests;
+}
+
+// --list: each library with its factory, or why it cannot be loaded; the
+// children's own words about it are left out.
+int listAll(const Options& options) {
+    platform::useBinaryStandardStreams();
+    host::RunOptions quietly = options.run;
+    quietly.quiet = true;
+    const std::vector<host::LibraryOutcome> outcomes =
+        host::runLibraries(requestsOf(options), quietly, std::cout, std::cerr, [](std::size_t, const auto&) {
+            host::LibraryReport report;
+            report.passed = false;
+            return report;
+        });
     int status = kAllPassed;
     for (const host::LibraryOutcome& outcome : outcomes) {
-        status = std::max(status, host::exitStatusOf(outcome.outcome));
-        suites.push_back(host::suiteOf(outcome, platform::consoleLineEnd()));
+        const bool found = outcome.outcome == host::Outcome::Passed;
+        std::cout << outcome.library << ": " << (found ? "" : "cannot be loaded: ") << consoleLines(outcome.message)
+                  << platform::consoleLineEnd();
+        status = std::max(status, found ? kAllPassed : kCannotRun);
     }
+    const std::string failure = commandline::standardOutputFailure("testhost");
+    if (!failure.empty()) {
+        std::cerr << failure << platform::consoleLineEnd();
+        return kCannotRun;
+    }
+    return status;
+}
+
+// The parent's part: every library in a child process of its own.
+int runAll(const Options& options) {
+    platform::useBinaryStandardStreams();
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<JunitFile> junit;
+    if (options.junitFile) {
+        junit.emplace(*options.junitFile);
+        if (!junit->open())
+            return kCannotRun;
+    }
+    const std::string lineEnd = platform::consoleLineEnd();
+    const std::vector<host::RunRequest> requests = requestsOf(options);
+    std::vector<host::TestSuite> suites(requests.size());
+    // The status lines' dots end in one column, up to a name this long.
+    constexpr std::size_t kWidestAligned = 60;
+    std::size_t nameWidth = 0;
+    for (const std::string& library : options.libraries)
+        nameWidth = std::max(nameWidth, std::min(library.size(), kWidestAligned));
+    const host::Reporter reporter = [&](std::size_t i, const host::LibraryOutcome& outcome) {
+        suites[i] = host::suiteOf(outcome, lineEnd);
+        host::LibraryReport report;
+        report.errorLines = problemLine(outcome) + host::brokenBlockLines(suites[i], lineEnd);
+        report.outputLines = host::statusLine(i + 1, requests.size(), suites[i], nameWidth, options.color) + lineEnd;
+        report.passed = host::passed(suites[i]);
+        return report;
+    };
+    const std::vector<host::LibraryOutcome> outcomes =
+        host::runLibraries(requests, options.run, std::cout, std::cerr, reporter);
+    const int stopSignal = platform::stopSignal();
+    int status = kAllPassed;
+    for (const host::LibraryOutcome& outcome : outcomes)
+        status = std::max(status, host::exitStatusOf(outcome.outcome));
+    // Stopped, the report holds what finished and what was running.
+    if (stopSignal != 0)
+        suites.erase(std::remove_if(suites.begin(), suites.end(),
+                                    [](const host::TestSuite& s) { return s.outcome == host::Outcome::NotRun; }),
+                     suites.end());
     const host::Summary summary = host::summarize(suites);
     // The summary is tried even after the libraries' output failed: its own
     // failure gives the reason, which running the libraries has overwritten.
     const bool resultsLost = !std::cout;
     std::cout.clear();
-    std::cout << host::summaryLine(summary) << platform::consoleLineEnd();
+    std::cout << host::failureList(suites, lineEnd) << host::summaryLine(summary) << lineEnd;
     std::string outputFailure = commandline::standardOutputFailure("testhost");
     if (resultsLost && outputFailure.empty()) {
         std::cout.setstate(std::ios::badbit);
         outputFailure = commandline::standardOutputFailure("testhost");
     }
-    if (options.junitFile && !writeJunit(junit, *options.junitFile, suites))
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const bool junitWritten = !junit || junit->write(host::junitDocument(suites, seconds, options.junitOutputLimit));
+    if (stopSignal != 0)
+        platform::endAsStopped(stopSignal);
+    if (!junitWritten)
         return kCannotRun;
     if (!outputFailure.empty()) {
-        std::cerr << outputFailure << platform::consoleLineEnd();
+        std::cerr << outputFailure << lineEnd;
         return kCannotRun;
     }
     // A failed result block fails a run that returned true.
@@ -241,7 +393,7 @@ int main(int argc, char** argv) {
         Options options;
         if (const std::optional<int> status = parseOptions(argc, argv, options))
             return checkedOutput(*status);
-        return runAll(options);
+        return options.request.listOnly ? listAll(options) : runAll(options);
     } catch (const std::exception& error) {
         // Out of memory or a file system failure of testhost's own.
         std::cerr << "testhost: " << error.what() << "\n";

@@ -53,6 +53,7 @@ std::string failureOf(const CompilerRun& run) {
     case platform::ChildExit::Kind::Crashed: return "ended by " + run.exit.cause;
     case platform::ChildExit::Kind::TimedOut:
         return "still running after " + std::to_string(kCompilerTimeout.count()) + " seconds";
+    case platform::ChildExit::Kind::Ended: return "ended before it finished";
     case platform::ChildExit::Kind::NotStarted: break;
     }
     return run.exit.cause;

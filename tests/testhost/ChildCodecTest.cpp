@@ -41,16 +41,20 @@ TEST_P(ChildArgumentsTest, ReadBackAsTheyWereWritten) {
     EXPECT_EQ(read->run.factory, written.run.factory);
     EXPECT_EQ(read->run.repeat, written.run.repeat);
     EXPECT_EQ(read->run.workdir, written.run.workdir);
+    EXPECT_EQ(read->run.listOnly, written.run.listOnly);
+    EXPECT_EQ(read->runMark, written.runMark);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ChildArgumentsTest,
-    ::testing::Values(RequestCase{"libraryOnly", {{"lib.so", std::nullopt, 1, std::nullopt}, "v"}},
-                      RequestCase{"everything", {{"a/lib.so", "createTest", 7, "work dir"}, "/tmp/t 1.verdict"}},
-                      // Values that look like options, or are empty, are values all the same.
-                      RequestCase{"valuesLikeOptions", {{"--repeat", "--workdir", 2, ""}, "--factory"}},
-                      RequestCase{"mostRepeats",
-                                  {{"lib.so", std::nullopt, std::numeric_limits<long>::max(), std::nullopt}, "v"}}),
+    ::testing::Values(
+        RequestCase{"libraryOnly", {{"lib.so", std::nullopt, 1, std::nullopt, false}, "v", ""}},
+        RequestCase{"everything", {{"a/lib.so", "createTest", 7, "work dir", false}, "/tmp/t 1.verdict", "mark 1"}},
+        RequestCase{"listOnly", {{"lib.so", "create", 1, std::nullopt, true}, "v", ""}},
+        // Values that look like options, or are empty, are values all the same.
+        RequestCase{"valuesLikeOptions", {{"--repeat", "--workdir", 2, "", false}, "--factory", "--mode"}},
+        RequestCase{"mostRepeats",
+                    {{"lib.so", std::nullopt, std::numeric_limits<long>::max(), std::nullopt, false}, "v", ""}}),
     testsupport::caseName<RequestCase>);
 
 struct ArgumentsCase {
@@ -81,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--run-here", "--verdict-file", "v", "--repeat", "9223372036854775808", "lib.so"}},
         ArgumentsCase{"unknownOption", {"--run-here", "--verdict-file", "v", "--repeat", "1", "--jobs", "2", "lib.so"}},
         ArgumentsCase{"optionTwice", {"--run-here", "--verdict-file", "v", "--repeat", "1", "--repeat", "2", "lib.so"}},
+        ArgumentsCase{"unknownMode", {"--run-here", "--verdict-file", "v", "--repeat", "1", "--mode", "run", "lib.so"}},
         ArgumentsCase{"twoLibraries", {"--run-here", "--verdict-file", "v", "--repeat", "1", "a.so", "b.so"}}),
     testsupport::caseName<ArgumentsCase>);
 

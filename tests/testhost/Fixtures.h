@@ -20,6 +20,9 @@ inline const char* const kLoud = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_LOUD;
 inline const char* const kThrowingLines = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_THROWING_LINES;
 inline const char* const kSleeping = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_SLEEPING;
 inline const char* const kWordedBlocks = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_WORDED_BLOCKS;
+inline const char* const kChatty = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CHATTY;
+inline const char* const kTimed = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_TIMED;
+inline const char* const kHuge = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_HUGE;
 #if !defined(_WIN32)
 inline const char* const kBackground = HARNESS_FIXTURE_BACKGROUND;
 inline const char* const kStubborn = HARNESS_FIXTURE_STUBBORN;

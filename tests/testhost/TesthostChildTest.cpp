@@ -15,6 +15,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TesthostOutput.h"
 #include "tests/testhost/Fixtures.h"
 
 #if !defined(_WIN32)
@@ -30,6 +31,12 @@ namespace {
 
 using testsupport::shellQuote;
 using testsupport::textModeOutput;
+using testsupport::withPlainStatusLines;
+
+// The list of failures for the one library `library`, failed for `reason`.
+std::string failureList(const std::string& library, const std::string& reason) {
+    return "The following libraries did not pass:\n  1 - " + library + ": " + reason + "\n";
+}
 namespace artifacts = testsupport::artifacts;
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -50,8 +57,9 @@ TEST(TesthostChildTest, OutputBeyondWhatAPipeHoldsIsPassedOnWhole) {
     std::string expected;
     for (int i = 0; i < 16384; ++i)
         expected += std::string(63, 'x') + "\n";
-    EXPECT_EQ(result.out.size(), textModeOutput(expected + "1 passed, 0 failed\n").size());
-    EXPECT_TRUE(result.out == textModeOutput(expected + "1 passed, 0 failed\n"));
+    const std::string out = withPlainStatusLines(result.out);
+    EXPECT_EQ(out.size(), textModeOutput(expected + "[1/1 Passed]\n1 passed, 0 failed\n").size());
+    EXPECT_TRUE(out == textModeOutput(expected + "[1/1 Passed]\n1 passed, 0 failed\n"));
 }
 
 TEST(TesthostChildTest, ACrashAfterAPassingRunIsACrash) {
@@ -62,7 +70,10 @@ TEST(TesthostChildTest, ACrashAfterAPassingRunIsACrash) {
 #endif
     const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kCrashingAtExit});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("the crashing-at-exit fixture passed\n0 passed, 1 failed\n"));
+    EXPECT_EQ(
+        withPlainStatusLines(result.out),
+        textModeOutput("the crashing-at-exit fixture passed\n[1/1 Crashed]\n" +
+                       failureList(fixtures::kCrashingAtExit, fixtures::kAccessViolation) + "0 passed, 1 failed\n"));
     EXPECT_NE(result.err.find("testhost: " + std::string(fixtures::kCrashingAtExit) + " " + fixtures::kAccessViolation),
               std::string::npos)
         << result.err;
@@ -71,7 +82,9 @@ TEST(TesthostChildTest, ACrashAfterAPassingRunIsACrash) {
 TEST(TesthostChildTest, UnflushedOutputAndStandardErrorAreNotLost) {
     const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kUnflushed});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("printed before the crash\n0 passed, 1 failed\n"));
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              textModeOutput("printed before the crash\n[1/1 Crashed]\n" +
+                             failureList(fixtures::kUnflushed, fixtures::kAccessViolation) + "0 passed, 1 failed\n"));
     EXPECT_EQ(result.err.rfind(textModeOutput("written to standard error\n"), 0), 0u) << result.err;
 }
 
@@ -100,17 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, TesthostVerdictTest,
     ::testing::Values(
         // No phantom passed case for the run that returned true.
-        VerdictCase{"failedBlockRunReturnedTrue", fixtures::kFailingBlock, "\n\n0 passed, 1 failed\n"},
+        VerdictCase{"failedBlockRunReturnedTrue", fixtures::kFailingBlock, "\n0 passed, 1 failed\n"},
         // The blocks passed, the run did not: one failed case for the run.
-        VerdictCase{"passedBlocksRunReturnedFalse", fixtures::kPassingBlocks, "\n\n2 passed, 1 failed\n"},
+        VerdictCase{"passedBlocksRunReturnedFalse", fixtures::kPassingBlocks, "\n2 passed, 1 failed\n"},
         // Blocks written to a stream that writes booleans as words are blocks all the same.
-        VerdictCase{"blocksOnAStreamOfWords", fixtures::kWordedBlocks, "\n\n1 passed, 1 failed\n"}),
+        VerdictCase{"blocksOnAStreamOfWords", fixtures::kWordedBlocks, "\n1 passed, 1 failed\n"}),
     testsupport::caseName<VerdictCase>);
 
 TEST(TesthostChildTest, AnExceptionMessageOfTwoLinesIsReportedWhole) {
     const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kThrowingLines});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("0 passed, 1 failed\n"));
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              textModeOutput("[1/1 Threw]\n" +
+                             failureList(fixtures::kThrowingLines, "threw: the first line\nthe second line") +
+                             "0 passed, 1 failed\n"));
     EXPECT_EQ(result.err, textModeOutput("testhost: " + std::string(fixtures::kThrowingLines) +
                                          " threw: the first line\nthe second line\n"));
 }
@@ -130,7 +146,8 @@ TEST(TesthostChildTest, ARelativeLibraryIsFoundFromWhereTesthostStarted) {
         testsupport::runProcess(change + shellQuote(start.string()) + " && " + shellQuote(artifacts::kTesthost) +
                                 " --workdir " + shellQuote(work.path().string()) + " " + shellQuote(relative));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("the passing fixture ran\n1 passed, 0 failed\n"));
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              textModeOutput("the passing fixture ran\n[1/1 Passed]\n1 passed, 0 failed\n"));
 }
 
 TEST(TesthostParallelTest, EachLibrarysOutputComesWholeAndInTheOrderGiven) {
@@ -144,9 +161,13 @@ TEST(TesthostParallelTest, EachLibrarysOutputComesWholeAndInTheOrderGiven) {
     const auto one = testsupport::runProgram(artifacts::kTesthost, libraries);
     const auto four = testsupport::runProgram(artifacts::kTesthost, parallel);
     const std::string sleeper = "the sleeping fixture fell asleep\nthe sleeping fixture woke up\n";
-    EXPECT_EQ(four.out, textModeOutput(sleeper + "the passing fixture ran\nthe crashing fixture ran\n" + sleeper +
-                                       "3 passed, 1 failed\n"));
-    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(withPlainStatusLines(four.out),
+              textModeOutput(sleeper +
+                             "[1/4 Passed]\nthe passing fixture ran\n[2/4 Passed]\nthe crashing fixture ran\n"
+                             "[3/4 Crashed]\n" +
+                             sleeper + "[4/4 Passed]\nThe following libraries did not pass:\n  3 - " +
+                             fixtures::kCrashing + ": " + fixtures::kAccessViolation + "\n3 passed, 1 failed\n"));
+    EXPECT_EQ(withPlainStatusLines(four.out), withPlainStatusLines(one.out));
     EXPECT_EQ(four.err, one.err);
     EXPECT_EQ(four.exitCode, 1);
     EXPECT_EQ(one.exitCode, 1);
@@ -212,7 +233,8 @@ TEST(TesthostChildTest, ABackgroundProcessNeitherKeepsTesthostWaitingNorOutlives
     EXPECT_EQ(result.err, "");
     const std::vector<long> ids = processIds(result.out);
     ASSERT_EQ(ids.size(), 1u) << result.out;
-    EXPECT_EQ(result.out, "background " + std::to_string(ids[0]) + "\n1 passed, 0 failed\n");
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              "background " + std::to_string(ids[0]) + "\n[1/1 Passed]\n1 passed, 0 failed\n");
     EXPECT_TRUE(isGone(ids[0])) << "the background process " << ids[0] << " still runs";
 }
 
@@ -258,8 +280,12 @@ TEST(TesthostChildTest, AChildThatCannotBeStartedIsNamedWithTheSystemsReason) {
                                 shellQuote(fixtures::kPassing) + " " + shellQuote(fixtures::kFailing);
     const auto result = testsupport::runProcess("bash -c " + shellQuote(limited));
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.out, "0 passed, 2 failed\n");
     const std::string testhost = std::filesystem::canonical(artifacts::kTesthost).string();
+    const std::string reason = " cannot start " + testhost + ": Too many open files";
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              "[1/2 Cannot start]\n[2/2 Cannot start]\nThe following libraries did not pass:\n  1 - " +
+                  std::string(fixtures::kPassing) + ":" + reason + "\n  2 - " + fixtures::kFailing + ":" + reason +
+                  "\n0 passed, 2 failed\n");
     EXPECT_EQ(result.err, "testhost: " + std::string(fixtures::kPassing) + " cannot start " + testhost +
                               ": Too many open files\ntesthost: " + fixtures::kFailing + " cannot start " + testhost +
                               ": Too many open files\n");
@@ -269,7 +295,7 @@ TEST(TesthostChildTest, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn
     const auto result = testsupport::runProcess("TMPDIR=/no/such/folder " + shellQuote(artifacts::kTesthost) + " " +
                                                 shellQuote(fixtures::kPassing));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "the passing fixture ran\n1 passed, 0 failed\n");
+    EXPECT_EQ(withPlainStatusLines(result.out), "the passing fixture ran\n[1/1 Passed]\n1 passed, 0 failed\n");
 }
 
 #endif

@@ -12,6 +12,7 @@
 #include "tests/support/Artifacts.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TesthostOutput.h"
 #include "tests/testhost/Fixtures.h"
 
 namespace {
@@ -48,10 +49,18 @@ void expectSeconds(const pugi::xml_node& node) {
     EXPECT_TRUE(std::regex_match(time, std::regex("[0-9]+(\\.[0-9]{1,3})?"))) << node.name() << " time=" << time;
 }
 
-void expectCase(const pugi::xml_node& testcase, const ExpectedCase& expected, const std::string& suite) {
+// The class name a CI server shows: the library's file name without its
+// folder and extension ("libfixture_passing"), with no dot for a reader to
+// take for a package.
+std::string classNameOf(const std::string& library) {
+    return std::filesystem::path(library).stem().string();
+}
+
+void expectCase(const pugi::xml_node& testcase, const ExpectedCase& expected, const std::string& library) {
     expectSeconds(testcase);
     EXPECT_EQ(std::string(testcase.attribute("name").value()), expected.name);
-    EXPECT_EQ(std::string(testcase.attribute("classname").value()), suite);
+    EXPECT_EQ(std::string(testcase.attribute("classname").value()), classNameOf(library));
+    EXPECT_EQ(std::string(testcase.attribute("classname").value()).find('.'), std::string::npos);
     EXPECT_EQ(std::string(testcase.attribute("status").value()), "run");
     EXPECT_EQ(childText(testcase, "system-out"), expected.systemOut);
     const bool failed = expected.problem == "failure";
@@ -174,6 +183,125 @@ TEST(TesthostJunitTest, AFileThatCannotBeWrittenExitsTwoBeforeRunning) {
     EXPECT_NE(result.err.find("cannot write the JUnit file " + junit + ": No such file or directory"),
               std::string::npos)
         << result.err;
+}
+
+// The file as Debian's python3-junitparser reads it (read_junit.py), the
+// times left out where they are not the point.
+std::string asJunitparserReadsIt(const std::string& junit, bool withTimes = false) {
+    const auto read = testsupport::runProgram(HARNESS_SYSTEM_PYTHON, {HARNESS_READ_JUNIT, junit});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    return withTimes ? read.out : std::regex_replace(read.out, std::regex(" time=[0-9.]+"), "");
+}
+
+// xmllint without --huge: the limits of libxml2, which lxml and GitLab's reader share.
+void expectXmllintTakesIt(const std::string& junit) {
+    const auto strict = testsupport::runProgram("xmllint", {"--noout", junit});
+    EXPECT_EQ(strict.exitCode, 0) << strict.err;
+    EXPECT_EQ(strict.err, "");
+}
+
+TEST(TesthostJunitReadersTest, BlocksAmongOtherOutputAreUniquelyNamedCasesWithTheirLineEndsShownBack) {
+    const testsupport::TempDir dir;
+    const std::string junit = (dir.path() / "results.xml").string();
+    testsupport::runProgram(artifacts::kTesthost, {"--junit", junit, fixtures::kChatty});
+    expectXmllintTakesIt(junit);
+    const std::string failure = " failure(the generated output differs from the anticipated output: ";
+    EXPECT_EQ(asJunitparserReadsIt(junit), "testsuites tests=4\nsuite " + std::string(fixtures::kChatty) +
+                                               " tests=4 failures=2 errors=0 skipped=0\n"
+                                               "case same classname=libfixture_chatty\n"
+                                               "case same #2 classname=libfixture_chatty" +
+                                               failure +
+                                               "Generated Output:   b\\nAnticipated Output: c\\n)\n"
+                                               "case (empty input) classname=libfixture_chatty\n"
+                                               "case two\\nlines classname=libfixture_chatty" +
+                                               failure +
+                                               "Generated Output:   a\\nb\\nAnticipated Output: a\\\\b\\n)\n"
+                                               "system-out 40 characters\n");
+}
+
+// Each case is timed from the end of the block before; the whole run by the
+// wall clock, not by the sum of libraries that ran at the same time.
+TEST(TesthostJunitReadersTest, CasesAreTimedByTheirBlocksAndTheRunByTheWallClock) {
+    const testsupport::TempDir dir;
+    const std::string junit = (dir.path() / "results.xml").string();
+    testsupport::runProgram(artifacts::kTesthost, {"-j", "2", "--junit", junit, fixtures::kTimed, fixtures::kTimed});
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(junit.c_str()));
+    const pugi::xml_node root = document.child("testsuites");
+    double suites = 0;
+    for (const pugi::xml_node& suite : root.children("testsuite")) {
+        suites += suite.attribute("time").as_double();
+        const pugi::xml_node atOnce = suite.find_child_by_attribute("testcase", "name", "at once");
+        const pugi::xml_node later = suite.find_child_by_attribute("testcase", "name", "later");
+        EXPECT_LT(atOnce.attribute("time").as_double(), 0.4);
+        EXPECT_GE(later.attribute("time").as_double(), 0.45);
+    }
+    EXPECT_GE(suites, 1.0);
+    EXPECT_LT(root.attribute("time").as_double(), suites);
+}
+
+TEST(TesthostJunitReadersTest, AHugeOutputIsHeldToTheLimitWithItsHeadAndTail) {
+    const testsupport::TempDir dir;
+    const std::string junit = (dir.path() / "results.xml").string();
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {"--junit", junit, fixtures::kHuge});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectXmllintTakesIt(junit);
+    EXPECT_NE(asJunitparserReadsIt(junit).find("case libfixture_huge.so classname=libfixture_huge\n"),
+              std::string::npos);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(junit.c_str()));
+    const std::string out = document.child("testsuites").child("testsuite").child("testcase").child_value("system-out");
+    EXPECT_LE(out.size(), (std::size_t{1} << 20) + 100);
+    EXPECT_EQ(out.rfind("line 000001 of the huge fixture's output", 0), 0u);
+    EXPECT_NE(out.find("line 300000 of the huge fixture's output, some forty more bytes\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(out, std::regex("\n\\[testhost: [0-9]+ bytes left out here, beyond the limit of "
+                                                  "1048576 bytes\\]\n")));
+    // No limit: the whole output, as it came.
+    testsupport::runProgram(artifacts::kTesthost, {"--junit-output-limit", "0", "--junit", junit, fixtures::kHuge});
+    ASSERT_TRUE(document.load_file(junit.c_str()));
+    EXPECT_EQ(
+        std::string(document.child("testsuites").child("testsuite").child("testcase").child_value("system-out")).size(),
+        result.out.find("1/1 "));
+}
+
+TEST(TesthostJunitReadersTest, TheFileIsReplacedWholeAndNothingElseIsLeftBeside) {
+    const testsupport::TempDir dir;
+    const std::string junit = dir.write("results.xml", "an older run's file").string();
+    testsupport::runProgram(artifacts::kTesthost, {"--junit", junit, fixtures::kPassing});
+    expectXmllintTakesIt(junit);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"results.xml"});
+}
+
+// Stopped while the hanging fixture runs, testhost reports what finished and
+// what was running, writes the file, and then ends as the signal asks.
+TEST(TesthostJunitReadersTest, AnInterruptedRunWritesWhatFinishedAndWhatRan) {
+    const testsupport::TempDir dir;
+    const std::string junit = (dir.path() / "results.xml").string();
+    const std::string out = (dir.path() / "out").string();
+    // A shell's background job ignores SIGINT unless it is given back; a
+    // testhost that never ends is ended after a minute.
+    const std::string script =
+        "env --default-signal=INT timeout 60 " + testsupport::shellQuote(artifacts::kTesthost) + " --junit " +
+        testsupport::shellQuote(junit) + " " + testsupport::shellQuote(fixtures::kPassing) + " " +
+        testsupport::shellQuote(fixtures::kHanging) + " " + testsupport::shellQuote(fixtures::kPassing) + " >" +
+        testsupport::shellQuote(out) + " & host=$!; until grep -q hanging " + testsupport::shellQuote(out) +
+        "; do sleep 0.05; done; kill -INT $host; wait $host; echo $?";
+    const auto result = testsupport::runProcess("sh -c " + testsupport::shellQuote(script));
+    EXPECT_EQ(result.out, "130\n") << result.err;
+    const std::string printed = testsupport::withPlainStatusLines(testsupport::readFile(out));
+    EXPECT_NE(printed.find("[2/3 Interrupted]\n[3/3 Not run]\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\n1 passed, 1 failed\n"), std::string::npos) << printed;
+    expectXmllintTakesIt(junit);
+    EXPECT_EQ(asJunitparserReadsIt(junit),
+              "testsuites tests=2\nsuite " + std::string(fixtures::kPassing) +
+                  " tests=1 failures=0 errors=0 skipped=0\ncase libfixture_passing.so classname=libfixture_passing\n"
+                  "suite " +
+                  fixtures::kHanging +
+                  " tests=1 failures=0 errors=1 skipped=0\ncase libfixture_hanging.so "
+                  "classname=libfixture_hanging error(interrupted: )\n");
 }
 
 }  // namespace

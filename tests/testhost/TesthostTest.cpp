@@ -12,6 +12,7 @@
 #include "tests/support/HelpLayout.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TesthostOutput.h"
 
 namespace {
 
@@ -86,7 +87,10 @@ TEST(TesthostNoInputTest, NoCasesFailWithoutABlock) {
     const std::string work = dir.write("work/.keep", "").parent_path().string();
     const auto result = testhost({"--workdir", work, artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out, testsupport::textModeOutput("0 passed, 1 failed\n"));
+    EXPECT_EQ(testsupport::withPlainStatusLines(result.out),
+              testsupport::textModeOutput("[1/1 Failed (1 of 1 case)]\nThe following libraries did not pass:\n  1 - " +
+                                          std::string(artifacts::kTestPlugin) +
+                                          ": run() returned false\n0 passed, 1 failed\n"));
 }
 
 TEST_F(TesthostTest, RepeatRunsTheSameTestAgain) {
@@ -112,7 +116,12 @@ TEST(TesthostRootlineTest, FindsCreateTestAndReportsTheStubsFailure) {
         arguments.push_back(artifacts::kRootlinePlugin);
         const auto result = testhost(arguments);
         EXPECT_EQ(result.exitCode, 1) << factory << result.err;
-        EXPECT_EQ(result.out, testsupport::textModeOutput("0 passed, 1 failed\n")) << factory;
+        EXPECT_EQ(testsupport::withPlainStatusLines(result.out),
+                  testsupport::textModeOutput("[1/1 Failed (1 of 1 case)]\nThe following libraries did not pass:\n"
+                                              "  1 - " +
+                                              std::string(artifacts::kRootlinePlugin) +
+                                              ": run() returned false\n0 passed, 1 failed\n"))
+            << factory;
         EXPECT_EQ(result.err, "") << factory;
     }
 }
@@ -177,12 +186,16 @@ TEST(TesthostErrorTest, HelpListsEveryOptionInTheSharedLayout) {
     const testsupport::HelpLayout help = testsupport::helpLayoutOf(result.out);
     EXPECT_EQ(help.usage,
               (std::vector<std::string>{"usage: testhost [--factory NAME] [--repeat N] [--workdir DIR]",
-                                        "                [--timeout SECONDS] [-j N] [--junit FILE] LIBRARY..."}));
+                                        "                [--timeout SECONDS] [-j N] [--quiet] [--fail-fast]",
+                                        "                [--color WHEN] [--junit FILE] [--junit-output-limit BYTES]",
+                                        "                LIBRARY...",
+                                        "       testhost --list [--factory NAME] [--workdir DIR] LIBRARY..."}));
     EXPECT_EQ(help.description.rfind("Runs the test of each test plug-in LIBRARY", 0), 0u) << help.description;
     EXPECT_EQ(help.sections, std::vector<std::string>{"Options"});
     EXPECT_EQ(help.names, (std::vector<std::string>{"LIBRARY...", "--factory NAME", "--repeat N", "--workdir DIR",
-                                                    "--timeout SECONDS", "-j N, --jobs N", "--junit FILE", "-h, --help",
-                                                    "--version"}));
+                                                    "--timeout SECONDS", "-j N, --jobs N", "-q, --quiet", "--fail-fast",
+                                                    "--color WHEN", "--list", "--junit FILE",
+                                                    "--junit-output-limit BYTES", "-h, --help", "--version"}));
     EXPECT_EQ(help.closing.rfind("Exit status: 0 when everything passed", 0), 0u) << help.closing;
 }
 

@@ -18,12 +18,22 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TesthostOutput.h"
 
 namespace {
 
 using testsupport::runProgram;
 using testsupport::textModeOutput;
+using testsupport::withPlainStatusLines;
 namespace artifacts = testsupport::artifacts;
+
+// What testhost prints after the one library `library`'s output when it
+// failed for `reason`: its status line and the list of failures.
+std::string failedReport(const std::string& library, const std::string& cases, const std::string& reason,
+                         const std::string& failedCases = "") {
+    return "[1/1 Failed (" + cases + ")]\nThe following libraries did not pass:\n  1 - " + library + ": " + reason +
+           "\n" + failedCases;
+}
 
 TEST(PilotrunOnWindowsTest, EndsItsLineWithCrLf) {
     const auto result = runProgram(artifacts::kPilotrun);
@@ -38,7 +48,7 @@ struct InputFileCase {
     const char* name;
     const char* fileBytes;  // null: there is no TestInputs.txt
     int exitCode;
-    std::string blocks;  // Linux form, with testhost's summary line
+    std::string blocks;  // Linux form, with testhost's report (status lines made plain) and summary line
 };
 
 void PrintTo(const InputFileCase& c, std::ostream* out) {
@@ -47,6 +57,11 @@ void PrintTo(const InputFileCase& c, std::ostream* out) {
 
 const std::string kMixedBlocks =
     resultblock::text(true, "a(b)", "a(b)", "a(b)") + resultblock::text(false, "x", "x", "y");
+
+const std::string kMixedFailure =
+    kMixedBlocks +
+    failedReport(artifacts::kTestPlugin, "1 of 2 cases", "run() returned false", "      failed case: x\n") +
+    "1 passed, 1 failed\n";
 
 class ParentInputFileTest : public ::testing::TestWithParam<InputFileCase> {};
 
@@ -60,7 +75,7 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
     const testsupport::ScopedWorkingDirectory inWork(dir.path() / "work");
     const auto result = runProgram(artifacts::kTesthost, {artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
-    EXPECT_EQ(result.out, textModeOutput(GetParam().blocks));
+    EXPECT_EQ(withPlainStatusLines(result.out), textModeOutput(GetParam().blocks));
     if (GetParam().fileBytes != nullptr) {
         EXPECT_EQ(result.err, "");
     } else {
@@ -70,20 +85,24 @@ TEST_P(ParentInputFileTest, RunsEveryCaseOfTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, ParentInputFileTest,
-    ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedBlocks + "1 passed, 1 failed\n"},
-                      InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1,
-                                    kMixedBlocks + "1 passed, 1 failed\n"},
-                      InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
-                                    resultblock::text(true, "a(b)", "a(b)", "a(b)") + "1 passed, 0 failed\n"},
-                      InputFileCase{"noFile", nullptr, 1, "0 passed, 1 failed\n"}),
-    testsupport::caseName<InputFileCase>);
+INSTANTIATE_TEST_SUITE_P(LineEnds, ParentInputFileTest,
+                         ::testing::Values(InputFileCase{"lf", "a(b)\na(b)\nx\ny\n@\n", 1, kMixedFailure},
+                                           InputFileCase{"crlf", "a(b)\r\na(b)\r\nx\r\ny\r\n@\r\n", 1, kMixedFailure},
+                                           InputFileCase{"crlfAllPassing", "a(b)\r\na(b)\r\n@\r\nignored\r\n", 0,
+                                                         resultblock::text(true, "a(b)", "a(b)", "a(b)") +
+                                                             "[1/1 Passed]\n1 passed, 0 failed\n"},
+                                           InputFileCase{"noFile", nullptr, 1,
+                                                         failedReport(artifacts::kTestPlugin, "1 of 1 case",
+                                                                      "run() returned false") +
+                                                             "0 passed, 1 failed\n"}),
+                         testsupport::caseName<InputFileCase>);
 
 TEST(RootlineOnWindowsTest, CreateTestMakesTheStubThatFailsSilently) {
     const auto result = runProgram(artifacts::kTesthost, {"--factory", "createTest", artifacts::kRootlinePlugin});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out, textModeOutput("0 passed, 1 failed\n"));
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              textModeOutput(failedReport(artifacts::kRootlinePlugin, "1 of 1 case", "run() returned false") +
+                             "0 passed, 1 failed\n"));
     EXPECT_EQ(result.err, "");
 }
 
@@ -110,12 +129,12 @@ TEST(ShippedSampleOnWindowsTest, EveryCasePasses) {
     std::string blocks;
     for (std::size_t i = 0; i < lines.size(); i += 2)
         blocks += resultblock::text(true, lines[i], lines[i + 1], lines[i + 1]);
-    blocks += std::to_string(lines.size() / 2) + " passed, 0 failed\n";
+    blocks += "[1/1 Passed]\n" + std::to_string(lines.size() / 2) + " passed, 0 failed\n";
 
     const testsupport::ScopedWorkingDirectory belowRoot(root / "tests");
     const auto result = runProgram(artifacts::kTesthost, {artifacts::kTestPlugin});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(result.out, textModeOutput(blocks));
+    EXPECT_EQ(withPlainStatusLines(result.out), textModeOutput(blocks));
 }
 
 }  // namespace

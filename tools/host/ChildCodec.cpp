@@ -18,6 +18,10 @@ constexpr const char* kVerdictFileOption = "--verdict-file";
 constexpr const char* kRepeatOption = "--repeat";
 constexpr const char* kFactoryOption = "--factory";
 constexpr const char* kWorkdirOption = "--workdir";
+constexpr const char* kRunMarkOption = "--run-mark";
+// With the value kListOnly: the library is only loaded, as --list asks.
+constexpr const char* kModeOption = "--mode";
+constexpr const char* kListOnly = "list";
 
 std::optional<long> repeatOf(const std::string& text) {
     long repeat = 0;
@@ -65,6 +69,10 @@ std::vector<std::string> childArguments(const ChildRequest& request) {
         arguments.insert(arguments.end(), {kFactoryOption, *request.run.factory});
     if (request.run.workdir)
         arguments.insert(arguments.end(), {kWorkdirOption, *request.run.workdir});
+    if (!request.runMark.empty())
+        arguments.insert(arguments.end(), {kRunMarkOption, request.runMark});
+    if (request.run.listOnly)
+        arguments.insert(arguments.end(), {kModeOption, kListOnly});
     arguments.push_back(request.run.library);
     return arguments;
 }
@@ -75,11 +83,15 @@ std::optional<ChildRequest> readChildArguments(const std::vector<std::string>& a
     ChildRequest request;
     std::optional<std::string> verdictFile;
     std::optional<std::string> repeat;
-    const std::array<std::pair<std::string_view, std::optional<std::string>*>, 4> options{
+    std::optional<std::string> runMark;
+    std::optional<std::string> mode;
+    const std::array<std::pair<std::string_view, std::optional<std::string>*>, 6> options{
         {{kVerdictFileOption, &verdictFile},
          {kRepeatOption, &repeat},
          {kFactoryOption, &request.run.factory},
-         {kWorkdirOption, &request.run.workdir}}};
+         {kWorkdirOption, &request.run.workdir},
+         {kRunMarkOption, &runMark},
+         {kModeOption, &mode}}};
     std::size_t next = 1;
     // Options and their values while more than the library is left.
     for (; next + 2 < arguments.size(); next += 2) {
@@ -89,8 +101,10 @@ std::optional<ChildRequest> readChildArguments(const std::vector<std::string>& a
             return std::nullopt;
         *option->second = arguments[next + 1];
     }
-    if (next + 1 != arguments.size() || !verdictFile || !repeat || !repeatOf(*repeat))
+    if (next + 1 != arguments.size() || !verdictFile || !repeat || !repeatOf(*repeat) || (mode && *mode != kListOnly))
         return std::nullopt;
+    request.runMark = runMark.value_or("");
+    request.run.listOnly = mode.has_value();
     request.verdictFile = *verdictFile;
     request.run.repeat = *repeatOf(*repeat);
     request.run.library = arguments[next];

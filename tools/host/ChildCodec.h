@@ -20,12 +20,17 @@ struct RunRequest {
     std::optional<std::string> factory;
     long repeat = 1;
     std::optional<std::string> workdir;
+    // Only load the library and find the factory (--list): no test is created.
+    bool listOnly = false;
 };
 
 // The request to a child: the run, and the file to leave the verdict in.
 struct ChildRequest {
     RunRequest run;
     std::string verdictFile;
+    // The token the child writes to standard output after each run
+    // (RunMarks.h), for the parent to take out again; none when empty.
+    std::string runMark;
 };
 
 // The first argument of a child's command line, by which testhost knows
@@ -44,7 +49,8 @@ std::optional<ChildRequest> readChildArguments(const std::vector<std::string>& a
 struct Verdict {
     // Passed, Failed, CannotLoad or Threw: the outcomes a child can tell.
     Outcome outcome = Outcome::Failed;
-    // Why it failed, cannot load or what it threw.
+    // Why it failed, cannot load or what it threw; for a library only
+    // listed, the factory it resolves to.
     std::string message;
 };
 

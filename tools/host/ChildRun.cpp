@@ -1,7 +1,9 @@
 #include "tools/host/ChildRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/FileError.h"
 #include "platform/SharedLibrary.h"
+#include "tools/host/RunMarks.h"
 #include "tools/host/Seconds.h"
 
 namespace host {
@@ -49,22 +52,66 @@ Factory findFactory(platform::SharedLibrary& library, const RunRequest& request,
     return nullptr;
 }
 
-Verdict runRepeatedly(Factory factory, long repeat) {
-    const std::unique_ptr<ITest> test(factory());
-    long failedRuns = 0;
-    for (long i = 0; i < repeat; ++i) {
-        if (!test->run())
-            ++failedRuns;
-    }
-    if (failedRuns == 0)
-        return {Outcome::Passed, ""};
+// " in run 2 of 3", or nothing for a library run once.
+std::string inRun(long run, long repeat) {
     if (repeat == 1)
-        return {Outcome::Failed, "run() returned false"};
-    return {Outcome::Failed,
-            "run() returned false in " + std::to_string(failedRuns) + " of " + std::to_string(repeat) + " runs"};
+        return "";
+    return " in run " + std::to_string(run) + " of " + std::to_string(repeat);
 }
 
-Verdict runInThisProcess(const RunRequest& request) {
+// " in runs 1, 3 of 3" for the runs that failed.
+std::string inRuns(const std::vector<long>& runs, long repeat) {
+    if (repeat == 1)
+        return "";
+    if (runs.size() == 1)
+        return inRun(runs.front(), repeat);
+    std::string text = " in runs ";
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(runs[i]);
+    return text + " of " + std::to_string(repeat);
+}
+
+// Everything the run wrote goes out first, then the mark.
+void markTheEndOfARun(const std::string& mark) {
+    if (mark.empty())
+        return;
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fputs(runMarkBytes(mark).c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// The name of the factory that findFactory found.
+std::string factoryName(platform::SharedLibrary& library, const RunRequest& request) {
+    for (const std::string& name : factoryNames(request)) {
+        if (library.function(factorySymbol("ITest", name)))
+            return "ITest::" + name;
+    }
+    return "";
+}
+
+Verdict runRepeatedly(Factory factory, long repeat, const std::string& mark) {
+    const std::unique_ptr<ITest> test(factory());
+    std::vector<long> failedRuns;
+    for (long run = 1; run <= repeat; ++run) {
+        try {
+            if (!test->run())
+                failedRuns.push_back(run);
+        } catch (const std::exception& error) {
+            std::cout.flush();
+            return {Outcome::Threw, inRun(run, repeat) + ": " + error.what()};
+        } catch (...) {
+            std::cout.flush();
+            return {Outcome::Threw, inRun(run, repeat) + ": an exception that is no std::exception"};
+        }
+        markTheEndOfARun(mark);
+    }
+    if (failedRuns.empty())
+        return {Outcome::Passed, ""};
+    return {Outcome::Failed, "run() returned false" + inRuns(failedRuns, repeat)};
+}
+
+Verdict runInThisProcess(const RunRequest& request, const std::string& mark) {
     // The library is named relative to where testhost was started, not to
     // the working directory the test wants.
     const std::string libraryPath = std::filesystem::absolute(request.library).string();
@@ -81,16 +128,19 @@ Verdict runInThisProcess(const RunRequest& request) {
     const Factory factory = findFactory(library, request, missing);
     if (factory == nullptr)
         return cannotLoad(missing);
+    if (request.listOnly)
+        return {Outcome::Passed, factoryName(library, request)};
     try {
-        Verdict verdict = runRepeatedly(factory, request.repeat);
+        Verdict verdict = runRepeatedly(factory, request.repeat, mark);
         std::cout.flush();
         return verdict;
     } catch (const std::exception& error) {
+        // Thrown by the factory or the test's destructor.
         std::cout.flush();
-        return {Outcome::Threw, error.what()};
+        return {Outcome::Threw, std::string(": ") + error.what()};
     } catch (...) {
         std::cout.flush();
-        return {Outcome::Threw, "an exception that is no std::exception"};
+        return {Outcome::Threw, ": an exception that is no std::exception"};
     }
 }
 
@@ -104,25 +154,32 @@ std::filesystem::path freshVerdictPath() {
     return platform::temporaryDirectory() / name.str();
 }
 
-// A crash or a timeout says more than any verdict the child left before.
+// A crash or a timeout says more than any verdict the child left before;
+// with --repeat it says in which run it came.
 void judge(LibraryOutcome& outcome, const platform::ChildExit& exit, const std::optional<Verdict>& verdict,
            std::optional<double> timeoutSeconds) {
     using Exit = platform::ChildExit::Kind;
-    if (exit.kind == Exit::NotStarted) {
+    const long run = std::min<long>(static_cast<long>(outcome.runEnds.size()) + 1, outcome.repeat);
+    const std::string during = inRun(run, outcome.repeat);
+    if (exit.kind == Exit::Ended) {
+        const bool stopped = platform::stopSignal() != 0;
+        outcome.outcome = stopped ? Outcome::Interrupted : Outcome::Cancelled;
+        outcome.message = stopped ? "interrupted" : "ended: another library did not pass (--fail-fast)";
+    } else if (exit.kind == Exit::NotStarted) {
         outcome.outcome = Outcome::CannotStart;
         outcome.message = "cannot start " + platform::currentExecutable() + ": " + exit.cause;
     } else if (exit.kind == Exit::TimedOut) {
         outcome.outcome = Outcome::TimedOut;
-        outcome.message = "timed out after " + secondsText(timeoutSeconds.value_or(0)) + " s";
+        outcome.message = "timed out after " + secondsText(timeoutSeconds.value_or(0)) + " s" + during;
     } else if (exit.kind == Exit::Crashed) {
         outcome.outcome = Outcome::Crashed;
-        outcome.message = "crashed: " + exit.cause;
+        outcome.message = "crashed: " + exit.cause + (verdict ? "" : during);
     } else if (!verdict) {
         outcome.outcome = Outcome::EndedEarly;
-        outcome.message = "exited with " + std::to_string(exit.exitCode) + " before finishing";
+        outcome.message = "exited with " + std::to_string(exit.exitCode) + " before finishing" + during;
     } else {
         outcome.outcome = verdict->outcome;
-        outcome.message = verdict->outcome == Outcome::Threw ? "threw: " + verdict->message : verdict->message;
+        outcome.message = verdict->outcome == Outcome::Threw ? "threw" + verdict->message : verdict->message;
     }
 }
 
@@ -139,12 +196,18 @@ platform::OutputSink keptAndPassedOn(std::string& kept, const platform::OutputSi
     };
 }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 }  // namespace
 
 int runHereAndLeaveVerdict(const ChildRequest& request) {
     platform::reportCrashesThroughExitStatus();
     platform::passStandardOutputOnAsItComes();
-    const Verdict verdict = runInThisProcess(request.run);
+    const Verdict verdict = runInThisProcess(request.run, request.runMark);
     errno = 0;
     if (!writeVerdict(request.verdictFile, verdict)) {
         const int error = errno;
@@ -155,16 +218,39 @@ int runHereAndLeaveVerdict(const ChildRequest& request) {
     return exitStatusOf(verdict.outcome);
 }
 
-LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds,
-                                 const platform::ChildOutputs& echo) {
+LibraryOutcome notRun(const RunRequest& request, const std::string& message) {
     LibraryOutcome outcome;
     outcome.library = request.library;
+    outcome.repeat = request.repeat;
+    outcome.outcome = Outcome::NotRun;
+    outcome.message = message;
+    return outcome;
+}
+
+LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds,
+                                 const platform::ChildOutputs& echo, const platform::EndRequest& endNow) {
+    LibraryOutcome outcome;
+    outcome.library = request.library;
+    outcome.repeat = request.repeat;
     const std::filesystem::path verdictFile = freshVerdictPath();
-    const auto started = std::chrono::steady_clock::now();
-    const platform::ChildExit exit = platform::runChildProcess(
-        platform::currentExecutable(), childArguments({request, verdictFile.string()}), millisecondsOf(timeoutSeconds),
-        {keptAndPassedOn(outcome.output, echo.output), keptAndPassedOn(outcome.errorOutput, echo.error)});
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string token = freshRunMarkToken();
+    const auto started = Clock::now();
+    const platform::OutputSink kept = keptAndPassedOn(outcome.output, echo.output);
+    RunMarkFilter output(
+        runMarkBytes(token),
+        [&](const char* data, std::size_t size) {
+            kept(data, size);
+            outcome.arrivals.push_back({outcome.output.size(), secondsSince(started)});
+        },
+        [&outcome] { outcome.runEnds.push_back(outcome.output.size()); });
+    const platform::ChildExit exit =
+        platform::runChildProcess(platform::currentExecutable(), childArguments({request, verdictFile.string(), token}),
+                                  millisecondsOf(timeoutSeconds),
+                                  {[&output](const char* data, std::size_t size) { output.take(data, size); },
+                                   keptAndPassedOn(outcome.errorOutput, echo.error)},
+                                  endNow);
+    output.finish();
+    outcome.seconds = secondsSince(started);
     judge(outcome, exit, readVerdict(verdictFile), timeoutSeconds);
     std::error_code ignored;
     std::filesystem::remove(verdictFile, ignored);

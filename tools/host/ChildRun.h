@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ChildProcess.h"
 #include "tools/host/ChildCodec.h"
@@ -13,9 +15,17 @@
 // ends; the parent judges how the child ended together with that verdict.
 namespace host {
 
+// When a piece of a child's standard output came: the offset in the kept
+// output just after its last byte, and the seconds since the child started.
+struct Arrival {
+    std::size_t end = 0;
+    double seconds = 0;
+};
+
 // How the run of one library in a child process of its own ended.
 struct LibraryOutcome {
     std::string library;
+    long repeat = 1;
     Outcome outcome = Outcome::Failed;
     // What went wrong, for the user: "crashed: SIGSEGV", "exited with 3
     // before finishing", "run() returned false", "cannot start ...", ...
@@ -24,14 +34,24 @@ struct LibraryOutcome {
     std::string output;
     std::string errorOutput;
     double seconds = 0;
+    // When the standard output's pieces came, in order.
+    std::vector<Arrival> arrivals;
+    // Where in the standard output each run that finished ended.
+    std::vector<std::size_t> runEnds;
 };
+
+// The outcome of a library that was never started: --fail-fast or a stop
+// signal came first.
+LibraryOutcome notRun(const RunRequest& request, const std::string& message);
 
 // The parent's side: runs `request` in a child process of this program,
 // started with childArguments and ended when `timeoutSeconds` pass. The
 // child's standard output and standard error go to `echo` as they arrive and
 // are kept in the outcome.
+// A child that `endNow` asks to end is ended, as Cancelled; one that runs
+// when testhost is stopped is Interrupted.
 LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double> timeoutSeconds,
-                                 const platform::ChildOutputs& echo);
+                                 const platform::ChildOutputs& echo, const platform::EndRequest& endNow = {});
 
 // The child's side: loads the library, creates its test through the ITest
 // factory, calls run() `repeat` times and deletes the test, all in this

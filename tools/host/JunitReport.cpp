@@ -66,13 +66,14 @@ struct Counts {
     std::size_t tests = 0;
     std::size_t failures = 0;
     std::size_t errors = 0;
+    std::size_t skipped = 0;
     double seconds = 0;
 
     void add(const Counts& other) {
         tests += other.tests;
         failures += other.failures;
         errors += other.errors;
-        seconds += other.seconds;
+        skipped += other.skipped;
     }
 };
 
@@ -83,48 +84,69 @@ Counts countsOf(const TestSuite& suite) {
         ++counts.tests;
         counts.failures += testCase.result == TestCase::Result::Failed ? 1 : 0;
         counts.errors += testCase.result == TestCase::Result::Error ? 1 : 0;
+        counts.skipped += testCase.result == TestCase::Result::Skipped ? 1 : 0;
     }
     return counts;
 }
 
-XmlElement element(const std::string& name, std::vector<std::pair<std::string, std::string>> attributes) {
-    XmlElement result;
-    result.name = name;
-    for (auto& [key, value] : attributes)
-        result.attributes.emplace_back(key, xmlText(value));
-    return result;
-}
+// Makes the elements, every text in them held to the limit.
+class Elements {
+public:
+    explicit Elements(std::size_t limit) : limit_(limit) {}
 
-XmlElement withCounts(const std::string& name, const std::string& title, const Counts& counts) {
-    return element(name, {{"name", title},
-                          {"tests", std::to_string(counts.tests)},
-                          {"failures", std::to_string(counts.failures)},
-                          {"errors", std::to_string(counts.errors)},
-                          {"skipped", "0"},
-                          {"time", secondsText(counts.seconds)}});
-}
-
-// An element holding a process's output as character data.
-XmlElement textElement(const std::string& name, const std::string& output) {
-    XmlElement result = element(name, {});
-    result.text = xmlText(withLineFeeds(output));
-    return result;
-}
-
-XmlElement caseElement(const TestCase& testCase, const std::string& suiteName) {
-    XmlElement result = element("testcase", {{"name", testCase.name},
-                                             {"classname", suiteName},
-                                             {"time", secondsText(testCase.seconds)},
-                                             {"status", "run"}});
-    if (testCase.result != TestCase::Result::Passed) {
-        const bool failed = testCase.result == TestCase::Result::Failed;
-        XmlElement problem = element(failed ? "failure" : "error", {{"message", testCase.message}});
-        problem.text = xmlText(withLineFeeds(testCase.details));
-        result.children.push_back(std::move(problem));
+    XmlElement element(const std::string& name, std::vector<std::pair<std::string, std::string>> attributes) const {
+        XmlElement result;
+        result.name = name;
+        for (auto& [key, value] : attributes)
+            result.attributes.emplace_back(key, limited(xmlText(value), limit_));
+        return result;
     }
-    if (!testCase.output.empty())
-        result.children.push_back(textElement("system-out", testCase.output));
-    return result;
+
+    XmlElement withCounts(const std::string& name, const std::string& title, const Counts& counts) const {
+        return element(name, {{"name", title},
+                              {"tests", std::to_string(counts.tests)},
+                              {"failures", std::to_string(counts.failures)},
+                              {"errors", std::to_string(counts.errors)},
+                              {"skipped", std::to_string(counts.skipped)},
+                              {"time", secondsText(counts.seconds)}});
+    }
+
+    // An element holding a process's output, or a failure's details, as character data.
+    XmlElement textElement(const std::string& name, std::vector<std::pair<std::string, std::string>> attributes,
+                           const std::string& text) const {
+        XmlElement result = element(name, std::move(attributes));
+        result.text = limited(xmlText(withLineFeeds(text)), limit_);
+        return result;
+    }
+
+    XmlElement caseElement(const TestCase& testCase, const std::string& className) const {
+        const bool skipped = testCase.result == TestCase::Result::Skipped;
+        XmlElement result = element("testcase", {{"name", testCase.name},
+                                                 {"classname", className},
+                                                 {"time", secondsText(testCase.seconds)},
+                                                 {"status", skipped ? "notrun" : "run"}});
+        if (skipped) {
+            result.children.push_back(element("skipped", {{"message", testCase.message}}));
+        } else if (testCase.result != TestCase::Result::Passed) {
+            const bool failed = testCase.result == TestCase::Result::Failed;
+            result.children.push_back(
+                textElement(failed ? "failure" : "error", {{"message", testCase.message}}, testCase.details));
+        }
+        if (!testCase.output.empty())
+            result.children.push_back(textElement("system-out", {}, testCase.output));
+        return result;
+    }
+
+private:
+    std::size_t limit_;
+};
+
+// `at`, moved back to the first byte of the UTF-8 character it is in, so
+// that a cut there leaves whole characters.
+std::size_t characterStart(const std::string& text, std::size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
 }
 
 }  // namespace
@@ -162,20 +184,34 @@ void writeXml(std::ostream& out, const XmlElement& root) {
     write(out, root, "");
 }
 
-XmlElement junitDocument(const std::vector<TestSuite>& suites) {
+std::string limited(const std::string& text, std::size_t limit) {
+    if (limit == 0 || text.size() <= limit)
+        return text;
+    const std::size_t headEnd = characterStart(text, limit / 2);
+    const std::size_t tailStart = characterStart(text, text.size() - limit / 2);
+    const std::string between = "\n[testhost: " + std::to_string(tailStart - headEnd) +
+                                " bytes left out here, beyond the limit of " + std::to_string(limit) + " bytes]\n";
+    return text.substr(0, headEnd) + between + text.substr(tailStart);
+}
+
+XmlElement junitDocument(const std::vector<TestSuite>& suites, double seconds, std::size_t outputLimit) {
+    const Elements elements(outputLimit);
     Counts total;
+    total.seconds = seconds;
     std::vector<XmlElement> children;
     for (const TestSuite& suite : suites) {
         const Counts counts = countsOf(suite);
         total.add(counts);
-        XmlElement suiteElement = withCounts("testsuite", suite.name, counts);
+        XmlElement suiteElement = elements.withCounts("testsuite", suite.name, counts);
         for (const TestCase& testCase : suite.cases)
-            suiteElement.children.push_back(caseElement(testCase, suite.name));
+            suiteElement.children.push_back(elements.caseElement(testCase, suite.className));
+        if (!suite.otherOutput.empty())
+            suiteElement.children.push_back(elements.textElement("system-out", {}, suite.otherOutput));
         if (!suite.errorOutput.empty())
-            suiteElement.children.push_back(textElement("system-err", suite.errorOutput));
+            suiteElement.children.push_back(elements.textElement("system-err", {}, suite.errorOutput));
         children.push_back(std::move(suiteElement));
     }
-    XmlElement root = withCounts("testsuites", "testhost", total);
+    XmlElement root = elements.withCounts("testsuites", "testhost", total);
     root.children = std::move(children);
     return root;
 }

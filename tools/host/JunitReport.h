@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,9 +38,19 @@ std::string withLineFeeds(std::string_view text);
 // `out`, escaping what markup would take for its own.
 void writeXml(std::ostream& out, const XmlElement& root);
 
+// `text` (UTF-8, as xmlText makes it) kept to at most about `limit` bytes:
+// its head and its tail, whole characters each, with a line between them
+// that says how many bytes were left out. A limit of 0 keeps it whole.
+std::string limited(const std::string& text, std::size_t limit);
+
 // The suites as a JUnit document in the form CI servers read (the one
 // ctest --output-junit writes, with one <testsuite> per library under
-// <testsuites>). Every name and text is passed through xmlText.
-XmlElement junitDocument(const std::vector<TestSuite>& suites);
+// <testsuites>, whose time is `seconds`, the run's wall time). Every name
+// and text is passed through xmlText, and every text node and attribute
+// value is limited() to `outputLimit` bytes.
+XmlElement junitDocument(const std::vector<TestSuite>& suites, double seconds, std::size_t outputLimit);
+
+// The limit of a text in the JUnit file unless --junit-output-limit says otherwise: 1 MiB.
+inline constexpr std::size_t kDefaultOutputLimit = std::size_t{1} << 20;
 
 }  // namespace host

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
-
-#include "interfaces/ResultBlock.h"
+#include <map>
 
 namespace host {
 
 namespace {
 
+// What a case's name is when its block's input is empty.
+constexpr const char* kEmptyInputName = "(empty input)";
+
 TestCase caseOf(const resultblock::Block& block) {
     TestCase testCase;
-    testCase.name = block.input;
+    testCase.name = block.input.empty() ? kEmptyInputName : block.input;
     if (!block.passed) {
         testCase.result = TestCase::Result::Failed;
         testCase.message = "the generated output differs from the anticipated output";
@@ -25,51 +27,118 @@ TestCase::Result resultOf(Outcome outcome) {
     switch (outcome) {
     case Outcome::Passed: return TestCase::Result::Passed;
     case Outcome::Failed: return TestCase::Result::Failed;
+    case Outcome::Cancelled:
+    case Outcome::NotRun: return TestCase::Result::Skipped;
     case Outcome::CannotLoad:
     case Outcome::CannotStart:
     case Outcome::Threw:
     case Outcome::Crashed:
     case Outcome::TimedOut:
-    case Outcome::EndedEarly: return TestCase::Result::Error;
+    case Outcome::EndedEarly:
+    case Outcome::Interrupted: return TestCase::Result::Error;
     }
     return TestCase::Result::Error;
 }
 
 // The blocks are the cases; the run needs a case of its own only when it
 // did not pass and no failed block shows that already: a run that returned
-// false after blocks that all passed, or one that crashed, threw, timed out
-// or ended early. A run that passed adds nothing, whatever its blocks say.
-bool blocksTellTheVerdict(const std::vector<resultblock::Block>& blocks, Outcome outcome) {
+// false after blocks that all passed, or one that crashed, threw, timed out,
+// ended early or was ended. A run that passed adds nothing, whatever its
+// blocks say.
+bool blocksTellTheVerdict(const std::vector<resultblock::Found>& blocks, Outcome outcome) {
     const bool allPassed =
-        std::all_of(blocks.begin(), blocks.end(), [](const resultblock::Block& b) { return b.passed; });
+        std::all_of(blocks.begin(), blocks.end(), [](const resultblock::Found& b) { return b.block.passed; });
     return outcome == Outcome::Passed || (outcome == Outcome::Failed && !allPassed);
 }
 
 TestCase runCase(const LibraryOutcome& outcome, bool withOutput) {
     TestCase testCase;
+    testCase.standsForTheRun = true;
     testCase.name = std::filesystem::path(outcome.library).filename().string();
+    if (testCase.name.empty())
+        testCase.name = outcome.library;
     testCase.result = resultOf(outcome.outcome);
     if (testCase.result != TestCase::Result::Passed)
         testCase.message = outcome.message;
     if (withOutput)
         testCase.output = outcome.output;
-    testCase.seconds = outcome.seconds;
     return testCase;
+}
+
+// The seconds, since the child started, at which the byte before `end` came.
+double arrivalOf(const LibraryOutcome& outcome, std::size_t end) {
+    const auto arrival = std::lower_bound(outcome.arrivals.begin(), outcome.arrivals.end(), end,
+                                          [](const Arrival& a, std::size_t offset) { return a.end < offset; });
+    return arrival == outcome.arrivals.end() ? outcome.seconds : arrival->seconds;
+}
+
+// The run, from 1, in which the output at `offset` was written.
+long runAt(const LibraryOutcome& outcome, std::size_t offset) {
+    const auto finished = std::upper_bound(outcome.runEnds.begin(), outcome.runEnds.end(), offset);
+    return std::min<long>(static_cast<long>(finished - outcome.runEnds.begin()) + 1, outcome.repeat);
+}
+
+// Each name that came before gets a number from its second time on: "x", "x #2".
+void makeNamesUnique(std::vector<TestCase>& cases) {
+    std::map<std::string, std::size_t> seen;
+    for (const TestCase& testCase : cases)
+        seen.emplace(testCase.name, 0);
+    for (TestCase& testCase : cases) {
+        std::size_t& times = seen[testCase.name];
+        if (++times == 1)
+            continue;
+        std::string numbered;
+        do
+            numbered = testCase.name + " #" + std::to_string(times++);
+        while (seen.count(numbered) != 0);
+        seen.emplace(numbered, 1);
+        testCase.name = numbered;
+    }
 }
 
 }  // namespace
 
+std::string classNameOf(const std::string& path) {
+    std::string name = std::filesystem::path(path).stem().string();
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name.empty() ? "library" : name;
+}
+
 TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd) {
     TestSuite suite;
     suite.name = outcome.library;
+    suite.className = classNameOf(outcome.library);
+    suite.outcome = outcome.outcome;
+    suite.message = outcome.message;
     suite.seconds = outcome.seconds;
     suite.errorOutput = outcome.errorOutput;
-    const std::vector<resultblock::Block> blocks = resultblock::parse(outcome.output, std::string(lineEnd));
-    for (const resultblock::Block& block : blocks)
-        suite.cases.push_back(caseOf(block));
-    if (blocks.empty() || !blocksTellTheVerdict(blocks, outcome.outcome))
-        suite.cases.push_back(runCase(outcome, blocks.empty()));
+    const resultblock::Reading reading = resultblock::read(outcome.output, std::string(lineEnd));
+    suite.brokenBlocks = reading.broken;
+    double previousEnd = 0;
+    for (const resultblock::Found& found : reading.blocks) {
+        TestCase testCase = caseOf(found.block);
+        if (outcome.repeat > 1)
+            testCase.name += " (run " + std::to_string(runAt(outcome, found.begin)) + ")";
+        const double end = arrivalOf(outcome, found.end);
+        testCase.seconds = std::max(0.0, end - previousEnd);
+        previousEnd = std::max(previousEnd, end);
+        suite.cases.push_back(testCase);
+    }
+    if (reading.blocks.empty() || !blocksTellTheVerdict(reading.blocks, outcome.outcome)) {
+        TestCase testCase = runCase(outcome, reading.blocks.empty());
+        testCase.seconds = std::max(0.0, outcome.seconds - previousEnd);
+        suite.cases.push_back(testCase);
+    }
+    if (!reading.blocks.empty())
+        suite.otherOutput = reading.otherOutput;
+    makeNamesUnique(suite.cases);
     return suite;
+}
+
+bool passed(const TestSuite& suite) {
+    return suite.outcome == Outcome::Passed &&
+           std::none_of(suite.cases.begin(), suite.cases.end(),
+                        [](const TestCase& c) { return c.result != TestCase::Result::Passed; });
 }
 
 Summary summarize(const std::vector<TestSuite>& suites) {
@@ -78,6 +147,8 @@ Summary summarize(const std::vector<TestSuite>& suites) {
         for (const TestCase& testCase : suite.cases) {
             if (testCase.result == TestCase::Result::Passed)
                 ++summary.passed;
+            else if (testCase.result == TestCase::Result::Skipped)
+                ++summary.skipped;
             else
                 ++summary.failed;
         }
@@ -86,7 +157,10 @@ Summary summarize(const std::vector<TestSuite>& suites) {
 }
 
 std::string summaryLine(const Summary& summary) {
-    return std::to_string(summary.passed) + " passed, " + std::to_string(summary.failed) + " failed";
+    std::string line = std::to_string(summary.passed) + " passed, " + std::to_string(summary.failed) + " failed";
+    if (summary.skipped > 0)
+        line += ", " + std::to_string(summary.skipped) + " skipped";
+    return line;
 }
 
 }  // namespace host
