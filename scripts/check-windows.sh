@@ -30,5 +30,8 @@ mkdir -p "$WINEPREFIX"
 "$HARNESS_WINE" wineboot --init </dev/null >>"$log" 2>&1 || { cat "$log"; exit 1; }
 
 cmake --build --preset windows
-ctest --preset windows
+# Side by side, a Wine process now and then fails to start at all (it
+# ends at once, before the test's first line); such a test is run once
+# more. A test that fails twice fails the check.
+ctest --preset windows --parallel "$(nproc)" --repeat until-pass:2
 echo "=== all Windows tests passed ==="
