@@ -204,7 +204,7 @@ CompileCommand parseCompileCommand(const std::vector<std::string>& arguments, co
     command.compiler = rest[0];
     std::string language;
     CommandReader(rest, command.directory).read(command, language);
-    command.probeArguments.push_back("-x");
+    command.probeArguments.emplace_back("-x");
     command.probeArguments.push_back(languageOf(command.source, command.compiler, language));
     return command;
 }

@@ -104,7 +104,7 @@ std::string queryText(const std::string& query) {
 
 std::string findProgram(const std::string& compiler, const std::string& directory) {
     if (compiler.find('/') != std::string::npos) {
-        const std::string path = normalPath(directory, compiler);
+        std::string path = normalPath(directory, compiler);
         if (!isExecutable(path))
             throw CompilerError("cannot run the compiler '" + compiler +
                                 "': " + (fs::exists(path) ? "not an executable file" : "no such file"));
@@ -114,7 +114,7 @@ std::string findProgram(const std::string& compiler, const std::string& director
     std::istringstream folders(searchPath != nullptr ? searchPath : "/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        const std::string path = normalPath(directory, (folder.empty() ? "." : folder) + "/" + compiler);
+        std::string path = normalPath(directory, (folder.empty() ? "." : folder) + "/" + compiler);
         if (isExecutable(path))
             return path;
     }
@@ -125,7 +125,7 @@ CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> argum
     : program_(std::move(program)), arguments_(std::move(arguments)) {
     std::vector<std::string> probe = arguments_;
     for (const char* argument : {"-dM", "-E", "-v", "-"})
-        probe.push_back(argument);
+        probe.emplace_back(argument);
     const CompilerRun run = runCompiler(program_, probe);
     const std::string failure = failureOf(run);
     if (!failure.empty())

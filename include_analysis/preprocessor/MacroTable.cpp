@@ -22,7 +22,7 @@ std::optional<std::size_t> readParameters(const Tokens& tokens, Macro& macro, st
         const Token& token = tokens[i];
         if (token.is("...")) {
             macro.variadic = true;
-            macro.parameters.push_back(kVariadicArguments);
+            macro.parameters.emplace_back(kVariadicArguments);
             ++i;
         } else if (token.kind == TokenKind::Identifier) {
             if (std::find(macro.parameters.begin(), macro.parameters.end(), token.text) != macro.parameters.end()) {

@@ -37,12 +37,12 @@ std::vector<std::string> rulePrerequisites(const std::string& rule) {
     bool afterColon = false;
     for (std::size_t i = 0; i < rule.size(); ++i) {
         const char c = rule[i];
-        if (c == '\\' && i + 1 < rule.size() && (rule[i + 1] == ' ' || rule[i + 1] == '#')) {
+        const char following = i + 1 < rule.size() ? rule[i + 1] : '\0';
+        const bool quoting = (c == '\\' && (following == ' ' || following == '#')) || (c == '$' && following == '$');
+        if (quoting) {
             name += rule[++i];
-        } else if (c == '\\' && i + 1 < rule.size() && rule[i + 1] == '\n') {
+        } else if (c == '\\' && following == '\n') {
             ++i;
-        } else if (c == '$' && i + 1 < rule.size() && rule[i + 1] == '$') {
-            name += rule[++i];
         } else if (c == ' ' || c == '\n') {
             if (afterColon && !name.empty())
                 names.push_back(name);

@@ -24,7 +24,7 @@ std::optional<std::vector<std::string>> compilerDependencies(const std::string& 
                                                              const std::vector<std::string>& arguments,
                                                              const std::string& source) {
     std::vector<std::string> command = arguments;
-    command.push_back("-M");
+    command.emplace_back("-M");
     command.push_back(source);
     const testsupport::ProcessResult result = testsupport::runProgram(findProgram(compiler, "/"), command);
     if (result.exitCode != 0) {

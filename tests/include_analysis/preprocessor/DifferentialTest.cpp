@@ -147,7 +147,7 @@ private:
     std::string header(int index) {
         const int guard = below(5);
         guards_.push_back(guard == 0 ? 0 : guard);
-        const std::string body = blocks(index, 0, 3 + below(3));
+        std::string body = blocks(index, 0, 3 + below(3));
         if (guard == 0)
             return body;
         if (guard == 1)

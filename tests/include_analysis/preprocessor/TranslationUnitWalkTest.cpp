@@ -63,6 +63,7 @@ protected:
 
     std::vector<std::string> underTree(const std::vector<std::string>& names) const {
         std::vector<std::string> paths;
+        paths.reserve(names.size());
         for (const std::string& name : names)
             paths.push_back(dir_.path().string() + "/" + name);
         return paths;
