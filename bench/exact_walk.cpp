@@ -46,11 +46,12 @@ int main(int argc, char** argv) {
     try {
         const std::vector<preprocessor::CompileCommand> commands = readDatabase(argv[1]);
         const std::size_t threads = argc == 3 ? std::stoul(argv[2]) : common::coreCount();
-        const std::vector<preprocessor::UnitFiles> units = preprocessor::walkTranslationUnits(commands, threads);
+        const preprocessor::ExactWalk walked = preprocessor::walkTranslationUnits(commands, threads);
         std::size_t files = 0;
-        for (const preprocessor::UnitFiles& unit : units)
+        for (const preprocessor::UnitFiles& unit : walked.units)
             files += unit.includes.size();
-        std::printf("%zu translation units, %zu includes\n", units.size(), files);
+        std::printf("%zu translation units, %zu files opened, %zu include directives taken\n", walked.units.size(),
+                    files, walked.includes.size());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "exact_walk: %s\n", error.what());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "common/WorkerPool.h"
 #include "include_analysis/graph/GraphAlgorithms.h"
 #include "include_analysis/graph/GraphView.h"
 #include "include_analysis/graph/NameSuggestions.h"
@@ -22,6 +23,7 @@
 #include "include_analysis/scan/Analysis.h"
 #include "include_analysis/scan/BadInput.h"
 #include "include_analysis/scan/DirectoryListing.h"
+#include "include_analysis/scan/ExactAnalysis.h"
 #include "include_analysis/scan/TreeAnalysis.h"
 #include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
@@ -233,8 +235,12 @@ int runTree(Options options) {
     if (options.rules)
         rules = analyze::readRules(*options.rules);
     options.scan.notice = [](const std::string& line) { std::cerr << "analyze: " << line << '\n'; };
-    const analyze::TreeAnalysis analysis = analyze::analyzeTree(options.scan, options.granularity);
+    const analyze::TreeAnalysis analysis =
+        options.exact ? analyze::analyzeExact(options.scan, options.granularity, common::coreCount())
+                      : analyze::analyzeTree(options.scan, options.granularity);
     reportUnreadable(analysis.unreadable, "");
+    for (const std::string& problem : analysis.problems)
+        std::cerr << "analyze: " << problem << '\n';
     for (const analyze::UnreadableFile& file : analysis.notScanned)
         std::cerr << "analyze: not scanned " << file.path << ": " << file.reason << '\n';
     if (!resolveNames(analysis, options))

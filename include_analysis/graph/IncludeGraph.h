@@ -22,6 +22,8 @@ struct IncludeSite {
     std::string file;
     std::size_t line = 0;
     bool conditional = false;
+    // How many translation units of a build took it; 0 when not known.
+    std::size_t translationUnits = 0;
 };
 
 struct GraphNode {

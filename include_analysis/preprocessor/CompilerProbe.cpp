@@ -180,13 +180,13 @@ std::optional<std::vector<std::intmax_t>> CompilerSetup::run(const std::vector<s
 }
 
 std::optional<std::intmax_t> CompilerSetup::known(const std::string& query) const {
-    const std::lock_guard<std::mutex> lock(answersMutex_);
+    const std::shared_lock<std::shared_mutex> lock(answersMutex_);
     const auto found = answers_.find(query);
     return found == answers_.end() ? std::nullopt : std::optional<std::intmax_t>(found->second);
 }
 
 void CompilerSetup::ask(const std::vector<std::string>& queries) const {
-    const std::lock_guard<std::mutex> lock(answersMutex_);
+    const std::lock_guard<std::shared_mutex> lock(answersMutex_);
     std::vector<std::string> batch;
     for (const std::string& query : queries) {
         if (answers_.count(query) == 0 && std::find(batch.begin(), batch.end(), query) == batch.end())

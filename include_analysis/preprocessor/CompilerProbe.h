@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ private:
     std::vector<std::string> systemFolders_;
     bool isClang_ = false;
     Dialect dialect_;
-    mutable std::mutex answersMutex_;
+    // Read by every walk's #if, written only when the compiler answers.
+    mutable std::shared_mutex answersMutex_;
     mutable std::map<std::string, std::intmax_t> answers_;
 };
 

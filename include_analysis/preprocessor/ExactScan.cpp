@@ -1,14 +1,73 @@
 #include "include_analysis/preprocessor/ExactScan.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "common/WorkerPool.h"
 
 namespace preprocessor {
 
-std::vector<UnitFiles> walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads) {
+namespace {
+
+// The includes the units took, each counted once per unit that took it.
+// A unit's includes are added as soon as it is walked, so that no more than
+// one list of them per thread is held at a time.
+class IncludeCounts {
+public:
+    void add(std::vector<TakenInclude>& taken) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const TakenInclude& include : taken) {
+            Count& count = counts_[Key{include.from, include.line, include.to}];
+            count.conditional = include.conditional;
+            ++count.units;
+        }
+        std::vector<TakenInclude>().swap(taken);
+    }
+
+    std::vector<CountedInclude> take() const {
+        std::vector<CountedInclude> includes;
+        includes.reserve(counts_.size());
+        for (const auto& [key, count] : counts_)
+            includes.push_back(
+                CountedInclude{key.from->path(), key.line, key.to->path(), count.conditional, count.units});
+        std::sort(includes.begin(), includes.end(), [](const CountedInclude& a, const CountedInclude& b) {
+            return std::tie(a.from, a.line, a.to) < std::tie(b.from, b.line, b.to);
+        });
+        return includes;
+    }
+
+private:
+    struct Key {
+        const SourceFile* from;
+        unsigned line;
+        const SourceFile* to;
+        bool operator<(const Key& other) const {
+            const std::less<const SourceFile*> before;
+            if (from != other.from)
+                return before(from, other.from);
+            if (line != other.line)
+                return line < other.line;
+            return before(to, other.to);
+        }
+    };
+    struct Count {
+        bool conditional = false;
+        std::size_t units = 0;
+    };
+    std::mutex mutex_;
+    std::map<Key, Count> counts_;
+};
+
+}  // namespace
+
+ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads) {
     CompilerProbe probe;
     SourceFiles files;
     // Every setup first, so that a compiler that cannot be run is named
@@ -38,15 +97,20 @@ std::vector<UnitFiles> walkTranslationUnits(const std::vector<CompileCommand>& c
             isFirst[i] = true;
         }
     }
-    std::vector<UnitFiles> units(commands.size());
-    common::forEachIndexInParallel(firsts.size(), threads, [&](std::size_t k) {
-        units[firsts[k]] = walkTranslationUnit(commands[firsts[k]], *setups[firsts[k]], files);
-    });
+    ExactWalk walked;
+    walked.units.resize(commands.size());
+    IncludeCounts counts;
+    const auto walkOne = [&](std::size_t i) {
+        walked.units[i] = walkTranslationUnit(commands[i], *setups[i], files);
+        counts.add(walked.units[i].taken);
+    };
+    common::forEachIndexInParallel(firsts.size(), threads, [&](std::size_t k) { walkOne(firsts[k]); });
     common::forEachIndexInParallel(commands.size(), threads, [&](std::size_t i) {
         if (!isFirst[i])
-            units[i] = walkTranslationUnit(commands[i], *setups[i], files);
+            walkOne(i);
     });
-    return units;
+    walked.includes = counts.take();
+    return walked;
 }
 
 }  // namespace preprocessor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "include_analysis/preprocessor/CompileCommand.h"
@@ -10,11 +11,29 @@
 
 namespace preprocessor {
 
+// An include directive some unit took, by the paths of its file and of the
+// file it names, and how many units took it.
+struct CountedInclude {
+    std::string from;
+    unsigned line = 0;
+    std::string to;
+    bool conditional = false;
+    std::size_t units = 0;
+};
+
+// What the walks of a compile database found: each unit's files (their
+// `taken` left empty), and every include some unit took, sorted by file,
+// line and the file it names.
+struct ExactWalk {
+    std::vector<UnitFiles> units;
+    std::vector<CountedInclude> includes;
+};
+
 // The translation units of a compile database, each walked as its compiler
 // walks it, on `threads` threads. Each compiler setup is asked of the
-// compiler once and each file scanned once for the whole run. The answers
+// compiler once and each file scanned once for the whole run. The units
 // are in the commands' order. Throws CompilerError for the first command
 // (in that order) whose compiler cannot be run.
-std::vector<UnitFiles> walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads);
+ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads);
 
 }  // namespace preprocessor

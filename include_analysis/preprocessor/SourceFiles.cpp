@@ -82,7 +82,39 @@ std::string SourceFiles::folderIdentity(const std::string& path) {
     return identity;
 }
 
+namespace {
+
+// Whether `path` is relative and holds no "." or ".." part, no doubled
+// '/' and no '/' at either end: then a normal base and it only need joining.
+bool isPlainRelative(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string_view::npos)
+        return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isNormalAbsolute(std::string_view path) {
+    return path == "/" || (!path.empty() && path.front() == '/' && isPlainRelative(path.substr(1)));
+}
+
+}  // namespace
+
 std::string normalPath(std::string_view base, std::string_view path) {
+    // Most includes name a plain path below a folder that is normal already.
+    if (isPlainRelative(path) && isNormalAbsolute(base)) {
+        std::string joined;
+        joined.reserve(base.size() + path.size() + 1);
+        joined.append(base == "/" ? std::string_view() : base).append("/").append(path);
+        return joined;
+    }
     std::string joined;
     if (path.empty() || path[0] != '/') {
         joined.reserve(base.size() + path.size() + 1);

@@ -1,5 +1,7 @@
 #include "include_analysis/preprocessor/TranslationUnitWalk.h"
 
+#include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "include_analysis/preprocessor/ConditionEvaluator.h"
@@ -81,6 +83,23 @@ const char* conditionalName(DirectiveKind kind) {
     }
 }
 
+// `taken` sorted, each include once however often the unit took it.
+void keepEachTakenOnce(std::vector<TakenInclude>& taken) {
+    const std::less<const SourceFile*> before;
+    std::sort(taken.begin(), taken.end(), [&before](const TakenInclude& a, const TakenInclude& b) {
+        if (a.from != b.from)
+            return before(a.from, b.from);
+        if (a.line != b.line)
+            return a.line < b.line;
+        return before(a.to, b.to);
+    });
+    taken.erase(std::unique(taken.begin(), taken.end(),
+                            [](const TakenInclude& a, const TakenInclude& b) {
+                                return a.from == b.from && a.line == b.line && a.to == b.to;
+                            }),
+                taken.end());
+}
+
 struct IncludeName {
     std::string text;
     bool angled = false;
@@ -111,16 +130,20 @@ public:
             return std::move(result_);
         }
         opened_.insert(source);
+        source_ = source;
         for (const std::string& name : command_.macroFiles)
             enterForced(name);
         if (!setup_.isClang() && command_.hosted && command_.standardIncludes) {
             const Found predefines = search("stdc-predef.h", chain_.bracketStart);
-            if (predefines.file != nullptr)
+            if (predefines.file != nullptr) {
+                take(*source, 0, *predefines.file, false);
                 enter(predefines, 2, false);
+            }
         }
         for (const std::string& name : command_.forcedIncludes)
             enterForced(name);
         walk(*source, kNotSearched, 1);
+        keepEachTakenOnce(result_.taken);
         return std::move(result_);
     }
 
@@ -219,10 +242,16 @@ private:
         } else {
             found = search(name, 0);
         }
-        if (found.file == nullptr)
+        if (found.file == nullptr) {
             result_.missing.push_back(MissingInclude{"<command-line>", 0, "\"" + name + "\""});
-        else
-            enter(found, 2, false);
+            return;
+        }
+        take(*source_, 0, *found.file, false);
+        enter(found, 2, false);
+    }
+
+    void take(const SourceFile& from, unsigned line, const SourceFile& to, bool conditional) {
+        result_.taken.push_back(TakenInclude{&from, line, &to, conditional});
     }
 
     void record(const SourceFile& file) {
@@ -304,6 +333,8 @@ private:
 
     void walk(const SourceFile& file, int folder, unsigned depth) {
         const ScannedFile& scanned = file.scanned();
+        // The guard's group, when the file has one, is the whole file.
+        const std::size_t unconditionalDepth = scanned.guard.empty() ? 0 : 1;
         if (!file.readError().empty()) {
             result_.problems.push_back(file.path() + ": " + file.readError());
             return;
@@ -345,7 +376,9 @@ private:
                 break;
             case DirectiveKind::Include:
             case DirectiveKind::IncludeNext:
-            case DirectiveKind::Import: include(file, folder, directive, depth); break;
+            case DirectiveKind::Import:
+                include(file, folder, directive, depth, open.size() > unconditionalDepth);
+                break;
             case DirectiveKind::Pragma: pragma(file, directive); break;
             case DirectiveKind::Other: break;
             }
@@ -381,7 +414,7 @@ private:
         return false;
     }
 
-    void include(const SourceFile& file, int folder, const Directive& directive, unsigned depth) {
+    void include(const SourceFile& file, int folder, const Directive& directive, unsigned depth, bool conditional) {
         IncludeName name;
         bool readable = false;
         try {
@@ -405,6 +438,7 @@ private:
                         std::to_string(kMaxIncludeDepth));
             return;
         }
+        take(file, directive.line, *found.file, conditional);
         enter(found, depth + 1, directive.kind == DirectiveKind::Import);
     }
 
@@ -433,6 +467,7 @@ private:
     MacroTable macros_;
     std::unordered_set<const SourceFile*> opened_;
     std::unordered_set<std::string> once_;
+    const SourceFile* source_ = nullptr;
     const SourceFile* currentFile_ = nullptr;
     int currentFolder_ = kNotSearched;
     unsigned counter_ = 0;

@@ -17,6 +17,17 @@ struct MissingInclude {
     std::string written;
 };
 
+// An include directive a unit took: the file it stands in and its line
+// (the unit's source and 0 for what the command line includes: -include,
+// -imacros, g++'s stdc-predef.h), and the file it names.
+struct TakenInclude {
+    const SourceFile* from = nullptr;
+    unsigned line = 0;
+    const SourceFile* to = nullptr;
+    // Inside a conditional group other than the file's include guard.
+    bool conditional = false;
+};
+
 // What the compiler opens for one translation unit.
 struct UnitFiles {
     // Every file it opens, its source left out, each once, in the order
@@ -26,6 +37,9 @@ struct UnitFiles {
     // What the compiler would report along the way, "file:line: message":
     // an #if that does not parse, an #endif without #if, a nesting too deep.
     std::vector<std::string> problems;
+    // Each include it took once, in the order of their files' addresses and
+    // lines; the files are those of the walk's SourceFiles.
+    std::vector<TakenInclude> taken;
 };
 
 // As deep as g++ and clang++ let includes nest.

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 #include <numeric>
+#include <unordered_set>
 
 #include "include_analysis/graph/GraphAlgorithms.h"
 #include "include_analysis/questions/Rules.h"
@@ -17,6 +18,25 @@ std::string namesText(const std::vector<Include>& steps) {
     for (const Include& step : steps)
         text += " -> " + step.to;
     return text;
+}
+
+// With --exact: the sources of the units whose includes hold a changed
+// file (or that compile one), each once, in byte order.
+std::vector<std::string> affectedUnits(const TreeAnalysis& analysis, const Nodes& changed) {
+    std::unordered_set<std::string> changedFiles;
+    for (const NodeId file : changed)
+        changedFiles.insert(analysis.fileGraph.name(file));
+    std::vector<std::string> units;
+    for (const TranslationUnit& unit : analysis.translationUnits) {
+        const bool holds = changedFiles.count(unit.file) != 0 ||
+                           std::any_of(unit.includes.begin(), unit.includes.end(),
+                                       [&](const std::string& file) { return changedFiles.count(file) != 0; });
+        if (holds)
+            units.push_back(unit.file);
+    }
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    return units;
 }
 
 }  // namespace
@@ -88,6 +108,7 @@ void printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::v
         else
             std::cerr << "analyze: " << path << " is no file of the tree; left out\n";
     }
+    const std::vector<std::string> units = affectedUnits(analysis, changed);
     Nodes affected = reaching(files, changed);
     affected.insert(affected.end(), changed.begin(), changed.end());
     std::sort(affected.begin(), affected.end());
@@ -102,7 +123,7 @@ void printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::v
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
     printList(out, "affected", nodes);
-    printList(out, "source files", sources);
+    printList(out, "source files", analysis.exact ? units : sources);
 }
 
 }  // namespace analyze

@@ -34,8 +34,9 @@ void printLevels(std::ostream& out, const IncludeGraph& graph);
 
 // The nodes that reach the files at `paths` (relative to the root or
 // absolute), the files' own nodes among them, then the source files among
-// their files: what to rebuild and retest. A path that is no file of the
-// tree is named on standard error and left out.
+// their files (with --exact: the sources of the units whose includes hold
+// one of the files): what to rebuild and retest. A path that is no file of
+// the tree is named on standard error and left out.
 void printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::vector<std::string>& paths);
 
 // `names` below `heading` as every list is written: "heading:", then one name

@@ -44,6 +44,8 @@ GraphDocument treeDocument(const TreeAnalysis& analysis, const IncludeGraph& sho
     document.missing = analysis.missing;
     document.unresolved = analysis.unresolved;
     document.violations = std::move(violations);
+    if (analysis.exact)
+        document.translationUnits = &analysis.translationUnits;
     return document;
 }
 

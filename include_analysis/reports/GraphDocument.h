@@ -44,6 +44,8 @@ struct GraphDocument {
     std::vector<UnfollowedInclude> missing;
     std::vector<UnfollowedInclude> unresolved;
     std::vector<Violation> violations;
+    // With --exact: each entry of the compile database as its compiler walks it.
+    const std::vector<TranslationUnit>* translationUnits = nullptr;
     // Each node's full dependencies and dependents lists too.
     bool closure = false;
     // The picture: each folder a cluster; a node drawn bold when not empty.

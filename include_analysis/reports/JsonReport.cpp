@@ -303,6 +303,19 @@ Json includesOf(const std::vector<UnfollowedInclude>& includes) {
     return array;
 }
 
+void writeTranslationUnits(JsonSink& sink, const std::vector<TranslationUnit>& units) {
+    sink.startArray("translationUnits");
+    for (const TranslationUnit& unit : units) {
+        Json object = Json::object();
+        object["file"] = textOf(unit.file);
+        object["directory"] = textOf(unit.directory);
+        object["includes"] = arrayOf(unit.includes);
+        object["missing"] = includesOf(unit.missing);
+        sink.element(std::move(object));
+    }
+    sink.endArray();
+}
+
 void writeGraphMembers(JsonSink& sink, const GraphDocument& document, const Levels& levels) {
     const IncludeGraph& graph = *document.graph;
     sink.member("schemaVersion", kSchemaVersion);
@@ -315,11 +328,14 @@ void writeGraphMembers(JsonSink& sink, const GraphDocument& document, const Leve
     sink.endArray();
     sink.startArray("edges");
     for (const IncludeGraph::Edge& edge : graph.edges()) {
-        sink.element(Element{{"from", std::string_view(graph.name(edge.from))},
-                             {"to", std::string_view(graph.name(edge.to))},
-                             {"file", std::string_view(edge.site.file)},
-                             {"line", edge.site.line},
-                             {"conditional", edge.site.conditional}});
+        Element object{{"from", std::string_view(graph.name(edge.from))},
+                       {"to", std::string_view(graph.name(edge.to))},
+                       {"file", std::string_view(edge.site.file)},
+                       {"line", edge.site.line},
+                       {"conditional", edge.site.conditional}};
+        if (document.translationUnits != nullptr)
+            object.emplace_back("translationUnits", edge.site.translationUnits);
+        sink.element(object);
     }
     sink.endArray();
     sink.member("missing", includesOf(document.missing));
@@ -336,6 +352,8 @@ void writeGraphMembers(JsonSink& sink, const GraphDocument& document, const Leve
         violations.push_back(std::move(object));
     }
     sink.member("violations", std::move(violations));
+    if (document.translationUnits != nullptr)
+        writeTranslationUnits(sink, *document.translationUnits);
 }
 
 // The one-directory document: the packages with their lists, and the

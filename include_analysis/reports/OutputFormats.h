@@ -8,6 +8,9 @@
 
 namespace analyze {
 
+// What a format needs to have something to show.
+enum class FormatScope { eitherMode, tree, exact };
+
 // One way to write a whole analysis: what the command line, its help and
 // the run take from one place.
 struct OutputFormat {
@@ -15,8 +18,8 @@ struct OutputFormat {
     const char* name;
     // What it prints, as the help's list of formats names it.
     const char* help;
-    // Only a tree has what it shows.
-    bool treeOnly;
+    // Only a tree has what it shows, or only a tree walked with --exact.
+    FormatScope scope;
     void (*write)(std::ostream& out, const GraphDocument& document);
 };
 

@@ -74,7 +74,10 @@ public:
         std::optional<std::vector<std::string>> arguments = argumentsOf(entry, label);
         if (!arguments)
             return std::nullopt;
-        return CompileEntry{std::move(source), searchFoldersOf(*arguments, workingFolder)};
+        SearchFolders folders = searchFoldersOf(*arguments, workingFolder);
+        const std::string* output = stringMember(entry, "output");
+        return CompileEntry{std::move(source), std::move(folders), workingFolder, std::move(*arguments),
+                            output != nullptr ? *output : std::string()};
     }
 
 private:

@@ -12,10 +12,14 @@
 namespace analyze {
 
 // One compilation of a compile database: the source file and the search
-// folders its command line gives, all absolute.
+// folders its command line gives, all absolute; where it runs, its
+// arguments (the compiler first) and its "output", empty when it has none.
 struct CompileEntry {
     std::filesystem::path file;
     SearchFolders folders;
+    std::filesystem::path directory;
+    std::vector<std::string> arguments;
+    std::string output;
 };
 
 // Told one line (without the program's name) for each entry of a compile

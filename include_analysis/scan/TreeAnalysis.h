@@ -21,6 +21,21 @@ struct UnfollowedInclude {
     bool namesFolder = false;
 };
 
+// One entry of a compile database as its compiler walks it (--exact).
+struct TranslationUnit {
+    // Named as the nodes are: relative to the root inside it, else absolute.
+    std::string file;
+    // Where it is compiled, absolute with '/'.
+    std::string directory;
+    // What its make rule makes: the entry's "output", else -o's operand,
+    // else the source's name with ".o" for its ending.
+    std::string target;
+    // Every file the compiler opens for it, its source left out, each once,
+    // in the order first opened, named as the nodes are.
+    std::vector<std::string> includes;
+    std::vector<UnfollowedInclude> missing;
+};
+
 // The include graph of a scanned tree, per file and at the granularity shown.
 struct TreeAnalysis {
     // Absolute, with '/'.
@@ -38,6 +53,14 @@ struct TreeAnalysis {
     // scanned, each with why.
     std::vector<UnreadableFile> unreadable;
     std::vector<UnreadableFile> notScanned;
+    // Set by --exact: the graph holds only the includes some unit took,
+    // each with how many took it.
+    bool exact = false;
+    // In the database's order.
+    std::vector<TranslationUnit> translationUnits;
+    // What the compiler would report along the way, each once:
+    // "file:line: message".
+    std::vector<std::string> problems;
 };
 
 // Scans the tree of `options` (throws BadInput as scanTree does) and builds

@@ -9,6 +9,7 @@
 #include "common/Text.h"
 #include "common/WorkerPool.h"
 #include "include_analysis/scan/CompileCommands.h"
+#include "include_analysis/scan/CompilerFolders.h"
 #include "platform/FileError.h"
 
 namespace analyze {
@@ -63,7 +64,8 @@ public:
             chains_.push_back(resolver.chain(commandLine));
             return;
         }
-        const std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands, options.notice);
+        std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands, options.notice);
+        addCompilerFolders(entries, options.notice);
         FolderUnion all;
         std::map<std::string, FolderUnion> byFolder;
         std::map<std::size_t, std::size_t> chainOfSource;

@@ -83,8 +83,8 @@ TEST(WrongCommandLineTest, PrintsOneSentenceAndSeeHelp) {
         {{}, "no DIRECTORY given (nor --tree ROOT)"},
         // The option took the directory for its value.
         {{"--dependents-of", dir}, "no DIRECTORY given (nor --tree ROOT)"},
-        {{dir, "--format"}, "--format needs one of text, json, dot, sarif, html"},
-        {{"--format", "xml", dir}, "--format takes one of text, json, dot, sarif, html, not 'xml'"},
+        {{dir, "--format"}, "--format needs one of text, json, dot, sarif, html, make"},
+        {{"--format", "xml", dir}, "--format takes one of text, json, dot, sarif, html, make, not 'xml'"},
         {{"--bogus", dir}, "unknown argument --bogus"},
         {{dir, "--why", "top"}, "--why needs A B"},
         {{"--tree"}, "--tree needs ROOT"},
@@ -96,7 +96,11 @@ TEST(WrongCommandLineTest, PrintsOneSentenceAndSeeHelp) {
          "--granularity takes one of file, component, directory, not 'module'"},
         {{dir, "--tree", dir}, "DIRECTORY and --tree cannot be given together"},
         {{"--tree", dir, "--external"}, "--external is for one DIRECTORY, not --tree"},
-        {{dir, "-I", dir}, "--include-dir needs --tree"}};
+        {{dir, "-I", dir}, "--include-dir needs --tree"},
+        {{"--tree", dir, "--exact"}, "--exact needs --compile-commands"},
+        {{dir, "--exact"}, "--exact needs --tree"},
+        {{"--tree", dir, "--format", "make"}, "--format make needs --exact"},
+        {{dir, "--format", "make"}, "--format make needs --tree"}};
     for (const auto& [arguments, sentence] : cases) {
         const testsupport::ProcessResult result = testsupport::runProgram(testsupport::artifacts::kAnalyze, arguments);
         EXPECT_EQ(result.exitCode, 2) << testsupport::joined(arguments);
@@ -137,6 +141,7 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
                                                     "--isystem DIR",
                                                     "--iquote DIR",
                                                     "--compile-commands FILE|DIR",
+                                                    "--exact",
                                                     "--ignore-case",
                                                     "--granularity file|component|directory",
                                                     "--affected-by PATH...",
@@ -153,7 +158,7 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
                                                     "--why A B",
                                                     "--dependents-of NAME",
                                                     "--levels",
-                                                    "--format text|json|dot|sarif|html",
+                                                    "--format text|json|dot|sarif|html|make",
                                                     "-h, --help",
                                                     "--version"}));
     EXPECT_EQ(help.closing.rfind("With --external, a header of DIRECTORY", 0), 0u) << help.closing;

@@ -43,7 +43,8 @@ const char* const kFooter =
     "to build (--repeats).\n"
     "With --tree: 0 when the analysis is complete (missing includes are reported, not failed); 1 when a gate "
     "fails (a rule, --fail-on-cycles, --fail-on-missing), --why finds no chain, or a file could not be read; "
-    "2 for bad input (ROOT, a compile database, a rules file, a name asked about, the command line).\n"
+    "2 for bad input (ROOT, a compile database, a rules file, a name asked about, the command line) and, with "
+    "--exact, for a compiler that cannot be run.\n"
     "In either mode: 2 when standard output cannot be written.";
 
 // The texts that options give, taken apart once parsing is done.
@@ -65,6 +66,7 @@ struct OptionTexts {
     CLI::Option* treeOption = nullptr;
     CLI::Option* rulesOption = nullptr;
     CLI::Option* directoryOption = nullptr;
+    CLI::Option* exactOption = nullptr;
     // Options of one mode only.
     std::vector<CLI::Option*> treeOnly;
     std::vector<CLI::Option*> directoryOnly;
@@ -110,6 +112,10 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         app.add_option("--compile-commands", texts.compileCommands,
                        "the compile_commands.json (or its folder) whose entries give the search folders")
             ->type_name("FILE|DIR"),
+        texts.exactOption = app.add_flag(
+            "--exact", options.exact,
+            "walk each entry of --compile-commands as its compiler does (its own macros and folders, every #if "
+            "evaluated): the graph holds only the includes a build takes, JSON each translation unit's files"),
         app.add_flag("--ignore-case", scan.ignoreCase,
                      "names compare without regard to case, '\\' separates folders, as on Windows"),
         app.add_option("--granularity", texts.granularity,
@@ -196,6 +202,10 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
         }
         if (texts.depthOption->count() != 0 && texts.focusOption->count() == 0)
             return std::string("--depth needs --focus");
+        if (options.exact && !options.scan.compileCommands)
+            return std::string("--exact needs --compile-commands");
+        if (options.format->scope == FormatScope::exact && !options.exact)
+            return "--format " + std::string(options.format->name) + " needs --exact";
         return std::nullopt;
     }
     if (texts.directoryOption->count() == 0)
@@ -204,7 +214,7 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
         if (option->count() != 0)
             return option->get_name() + " needs --tree";
     }
-    if (options.format->treeOnly)
+    if (options.format->scope != FormatScope::eitherMode)
         return "--format " + std::string(options.format->name) + " needs --tree";
     // Only the repeat-keeping lists are ever too long; a limit without them
     // would be silently ignored.

@@ -27,6 +27,8 @@ struct Options {
     bool tree = false;
     TreeScanOptions scan;
     Granularity granularity = Granularity::component;
+    // Each compile database entry walked as its compiler walks it.
+    bool exact = false;
     // Paths, or the one path "-" for standard input's lines.
     std::vector<std::string> affectedBy;
     bool closure = false;

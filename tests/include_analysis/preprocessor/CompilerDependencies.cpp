@@ -63,7 +63,7 @@ UnitFiles walkOne(const std::string& compiler, const std::vector<std::string>& a
     std::vector<std::string> command{compiler};
     command.insert(command.end(), arguments.begin(), arguments.end());
     command.push_back(source);
-    return walkTranslationUnits({parseCompileCommand(command, directory, source)}, 1).at(0);
+    return walkTranslationUnits({parseCompileCommand(command, directory, source)}, 1).units.at(0);
 }
 
 }  // namespace preprocessor

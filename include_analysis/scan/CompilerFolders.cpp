@@ -1,0 +1,45 @@
+#include "include_analysis/scan/CompilerFolders.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "common/WorkerPool.h"
+#include "include_analysis/preprocessor/CompilerProbe.h"
+#include "include_analysis/scan/SourceTree.h"
+
+namespace analyze {
+
+preprocessor::CompileCommand preprocessorCommand(const CompileEntry& entry) {
+    return preprocessor::parseCompileCommand(entry.arguments, pathText(entry.directory), pathText(entry.file));
+}
+
+void addCompilerFolders(std::vector<CompileEntry>& entries, const EntryNotice& notice) {
+    preprocessor::CompilerProbe probe;
+    std::vector<std::shared_ptr<const preprocessor::CompilerSetup>> setups(entries.size());
+    std::vector<std::string> failures(entries.size());
+    common::forEachIndexInParallel(entries.size(), common::coreCount(), [&](std::size_t i) {
+        const preprocessor::CompileCommand command = preprocessorCommand(entries[i]);
+        if (command.compiler.empty())
+            return;
+        try {
+            setups[i] = probe.setupFor(command.compiler, command.directory, command.probeArguments);
+        } catch (const preprocessor::CompilerError& error) {
+            failures[i] = error.what();
+        }
+    });
+    std::set<std::string> told;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!failures[i].empty() && told.insert(failures[i]).second && notice)
+            notice(failures[i] + "; its own folders are not searched");
+        if (!setups[i])
+            continue;
+        SearchFolders& folders = entries[i].folders;
+        for (const std::string& folder : setups[i]->quoteFolders())
+            folders.quote.push_back(textPath(folder));
+        for (const std::string& folder : setups[i]->systemFolders())
+            folders.system.push_back(textPath(folder));
+    }
+}
+
+}  // namespace analyze
