@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -117,17 +118,42 @@ TEST_F(SarifLog, PathsAreURIsRelativeToTheRoot) {
     ASSERT_EQ(forbidden.size(), 2U);
     // A blank and '#' would end or break a URI.
     EXPECT_EQ(placeOf(forbidden[1].at("locations").at(0)), "src/core/my%20file%231.h:1");
-    const std::string root = run().at("originalUriBaseIds").at("SRCROOT").at("uri");
-    EXPECT_EQ(root.rfind("file:///", 0), 0U) << root;
-    EXPECT_EQ(root.substr(root.size() - std::string("/work/tree/").size()), "/work/tree/") << root;
 }
 
-TEST(Sarif, ABaseURIKeepsEveryByteOfTheRootsName) {
-    std::ostringstream out;
-    analyze::writeSarif(out, {}, {}, std::filesystem::u8path("/tmp/caf\xc3\xa9 100%"));
-    const std::string root = json::parse(out.str()).at("runs").at(0).at("originalUriBaseIds").at("SRCROOT").at("uri");
-    EXPECT_NE(root.find("/caf%C3%A9%20100%25/"), std::string::npos) << root;
+// The base URI of each root, compared whole: a slash too many or too few
+// ("file:////work/tree/", "file://work/tree/") names another place or none.
+struct BaseUriCase {
+    const char* root;
+    const char* uri;
+};
+
+void PrintTo(const BaseUriCase& baseUri, std::ostream* out) {
+    *out << baseUri.root;
 }
+
+class SarifBaseUri : public testing::TestWithParam<BaseUriCase> {};
+
+TEST_P(SarifBaseUri, IsTheRootsFileUriEndingInASlash) {
+    std::ostringstream out;
+    analyze::writeSarif(out, {}, {}, std::filesystem::u8path(GetParam().root));
+    EXPECT_EQ(json::parse(out.str()).at("runs").at(0).at("originalUriBaseIds").at("SRCROOT").at("uri"),
+              GetParam().uri);
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Sarif, SarifBaseUri,
+                         testing::Values(BaseUriCase{"C:/work/tree", "file:///C:/work/tree/"},
+                                         BaseUriCase{"C:\\work\\tree\\", "file:///C:/work/tree/"},
+                                         BaseUriCase{"//host/share/src", "file://host/share/src/"},
+                                         BaseUriCase{"C:/tmp/caf\xc3\xa9 100%", "file:///C:/tmp/caf%C3%A9%20100%25/"}));
+#else
+INSTANTIATE_TEST_SUITE_P(Sarif, SarifBaseUri,
+                         testing::Values(BaseUriCase{"/work/tree", "file:///work/tree/"},
+                                         BaseUriCase{"/work/tree/", "file:///work/tree/"},
+                                         BaseUriCase{"/work/./sub/../tree", "file:///work/tree/"},
+                                         BaseUriCase{"/", "file:///"},
+                                         BaseUriCase{"/tmp/caf\xc3\xa9 100%", "file:///tmp/caf%C3%A9%20100%25/"}));
+#endif
 
 TEST(Sarif, ANameOutsideUtf8IsEscapedNeverLost) {
     const analyze::Include step{"caf\xe9.h", "x.h", {"caf\xe9.h", 2}};
