@@ -101,10 +101,12 @@ enum class Granularity { file, component, directory };
 // The name of the node that holds file `name` at `granularity`: the file
 // itself; its component, the files of one stem in one folder ("lib/token.h"
 // and "lib/token.cpp" are "lib/token"); or its folder ("lib", "." at the top).
+// A name with the form of an external one ("<stdio.h>") gets "./" in front,
+// so that a file of the tree and an external name are never one node.
 std::string aggregateName(const std::string& name, Granularity granularity);
 
-// The graph of `fileGraph`'s nodes joined by aggregateName; external nodes stay
-// as they are. Every directive stays an edge with its site, except those that
+// The graph of `fileGraph`'s nodes joined by aggregateName of their first
+// file (a file node's path); external nodes stay as they are. Every directive stays an edge with its site, except those that
 // become self edges only by the joining (a file that includes itself stays a
 // cycle of one). A joined node's files are its members' files, or their names
 // where they list none.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "tests/support/Artifacts.h"
 #include "tests/support/Process.h"
@@ -33,6 +34,31 @@ TEST(TreeInputTest, AFileThatCannotBeReadIsNamedAndExitsOne) {
     EXPECT_EQ(result.err,
               "analyze: cannot read memory.h: " + std::error_code(EIO, std::generic_category()).message() + "\n");
     EXPECT_NE(result.out.find("includes: 1\n"), std::string::npos) << result.out;
+}
+
+// Windows names no file with '<' or '>'. A file of the tree literally named
+// <stdio.h> is no external name: a.h's <stdio.h>, found in no folder, is
+// the external one, so there is no cycle; the file's node is ./<stdio.h>,
+// and a question may name it by either (a step names its file by its path).
+TEST(TreeInputTest, AFileNamedLikeAnExternalNameIsItsOwnNode) {
+    const testsupport::TempDir tree;
+    tree.write("<stdio.h>", "#include \"a.h\"\n");
+    tree.write("a.h", "#include <stdio.h>\n");
+    tree.write("b.cpp", "#include \"<stdio.h>\"\n");
+    fs::create_directory(tree.path() / "inc");
+    const std::vector<std::string> run{
+        "--tree", tree.path().string(), "-I", (tree.path() / "inc").string(), "--granularity", "file"};
+    const auto withRun = [&run](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), run.begin(), run.end());
+        return runProgram(kAnalyze, arguments);
+    };
+    const testsupport::ProcessResult cycles = withRun({"--fail-on-cycles", "--cycles"});
+    EXPECT_EQ(cycles.exitCode, 0) << cycles.err;
+    EXPECT_EQ(cycles.out, "");
+    const testsupport::ProcessResult why = withRun({"--why", "b.cpp", "<stdio.h>"});
+    EXPECT_EQ(why.out, "b.cpp:1: includes ./<stdio.h>\n<stdio.h>:1: includes a.h\na.h:1: includes <stdio.h>\n");
+    const testsupport::ProcessResult affected = withRun({"--affected-by", "./<stdio.h>"});
+    EXPECT_EQ(affected.out, "affected:\n  ./<stdio.h>\n  b.cpp\nsource files:\n  b.cpp\n");
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include "include_analysis/questions/Rules.h"
 #include "include_analysis/reports/Sarif.h"
 #include "tests/include_analysis/questions/RulesFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -123,36 +124,36 @@ TEST_F(SarifLog, PathsAreURIsRelativeToTheRoot) {
 // The base URI of each root, compared whole: a slash too many or too few
 // ("file:////work/tree/", "file://work/tree/") names another place or none.
 struct BaseUriCase {
+    const char* name;
     const char* root;
     const char* uri;
 };
-
-void PrintTo(const BaseUriCase& baseUri, std::ostream* out) {
-    *out << baseUri.root;
-}
 
 class SarifBaseUri : public testing::TestWithParam<BaseUriCase> {};
 
 TEST_P(SarifBaseUri, IsTheRootsFileUriEndingInASlash) {
     std::ostringstream out;
     analyze::writeSarif(out, {}, {}, std::filesystem::u8path(GetParam().root));
-    EXPECT_EQ(json::parse(out.str()).at("runs").at(0).at("originalUriBaseIds").at("SRCROOT").at("uri"),
-              GetParam().uri);
+    EXPECT_EQ(json::parse(out.str()).at("runs").at(0).at("originalUriBaseIds").at("SRCROOT").at("uri"), GetParam().uri);
 }
 
 #ifdef _WIN32
 INSTANTIATE_TEST_SUITE_P(Sarif, SarifBaseUri,
-                         testing::Values(BaseUriCase{"C:/work/tree", "file:///C:/work/tree/"},
-                                         BaseUriCase{"C:\\work\\tree\\", "file:///C:/work/tree/"},
-                                         BaseUriCase{"//host/share/src", "file://host/share/src/"},
-                                         BaseUriCase{"C:/tmp/caf\xc3\xa9 100%", "file:///C:/tmp/caf%C3%A9%20100%25/"}));
+                         testing::Values(BaseUriCase{"Drive", "C:/work/tree", "file:///C:/work/tree/"},
+                                         BaseUriCase{"Backslashes", "C:\\work\\tree\\", "file:///C:/work/tree/"},
+                                         BaseUriCase{"Share", "//host/share/src", "file://host/share/src/"},
+                                         BaseUriCase{"EscapedBytes", "C:/tmp/caf\xc3\xa9 100%",
+                                                     "file:///C:/tmp/caf%C3%A9%20100%25/"}),
+                         testsupport::caseName<BaseUriCase>);
 #else
 INSTANTIATE_TEST_SUITE_P(Sarif, SarifBaseUri,
-                         testing::Values(BaseUriCase{"/work/tree", "file:///work/tree/"},
-                                         BaseUriCase{"/work/tree/", "file:///work/tree/"},
-                                         BaseUriCase{"/work/./sub/../tree", "file:///work/tree/"},
-                                         BaseUriCase{"/", "file:///"},
-                                         BaseUriCase{"/tmp/caf\xc3\xa9 100%", "file:///tmp/caf%C3%A9%20100%25/"}));
+                         testing::Values(BaseUriCase{"Folder", "/work/tree", "file:///work/tree/"},
+                                         BaseUriCase{"SlashAtTheEnd", "/work/tree/", "file:///work/tree/"},
+                                         BaseUriCase{"NormalForm", "/work/./sub/../tree", "file:///work/tree/"},
+                                         BaseUriCase{"FileSystemRoot", "/", "file:///"},
+                                         BaseUriCase{"EscapedBytes", "/tmp/caf\xc3\xa9 100%",
+                                                     "file:///tmp/caf%C3%A9%20100%25/"}),
+                         testsupport::caseName<BaseUriCase>);
 #endif
 
 TEST(Sarif, ANameOutsideUtf8IsEscapedNeverLost) {
