@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -156,6 +158,25 @@ TEST(TreeAffectedTest, ReadsThePathsFromStandardInput) {
               "affected:\n  src/core/config\n  src/core/parser\n  src/ui/window\n"
               "source files:\n  src/core/config.cpp\n  src/core/parser.cpp\n");
 }
+
+#ifndef _WIN32
+
+// A closed standard input, or a folder, is no empty list of changes: a
+// build would take it that nothing is affected.
+TEST(TreeAffectedTest, AStandardInputThatCannotBeReadIsBadInputNamingIt) {
+    const TreeFixture tree;
+    for (const auto& [redirection, reason] : {std::pair<std::string, int>{" <&-", EBADF}, {" </", EISDIR}}) {
+        const std::string command = testsupport::shellQuote(testsupport::artifacts::kAnalyze) + " --tree " +
+                                    testsupport::shellQuote(tree.root()) + " --affected-by -" + redirection;
+        const testsupport::ProcessResult result = testsupport::runProcess(command);
+        EXPECT_EQ(result.exitCode, 2) << redirection;
+        EXPECT_EQ(result.out, "") << redirection;
+        EXPECT_EQ(result.err, "analyze: cannot read standard input (--affected-by -): " +
+                                  std::error_code(reason, std::generic_category()).message() + "\n");
+    }
+}
+
+#endif
 
 Json parsedTree(const TreeFixture& tree, const Names& arguments) {
     Names all{"--format", "json"};
@@ -494,6 +515,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A folder opens as a stream and would read as no rules at all.
         TreeBadInputCase{
             "RulesFileThatIsAFolder", {"--tree", "ROOT", "--rules", "ROOT/src"}, "src: cannot be read: Is a directory"},
+        // An empty name is the command line's fault, whatever the option.
+        TreeBadInputCase{"EmptyRoot", {"--tree", ""}, "analyze: --tree takes a folder, not an empty name (see"},
+        TreeBadInputCase{"EmptyIncludeDir",
+                         {"--tree", "ROOT", "-I", ""},
+                         "analyze: --include-dir takes a folder, not an empty name (see"},
+        TreeBadInputCase{"EmptyQuoteDir", {"--tree", "ROOT", "--iquote", ""}, "--iquote takes a folder, not an empty"},
+        TreeBadInputCase{"EmptySystemDir", {"--tree", "ROOT", "--isystem", ""}, "--isystem takes a folder, not an"},
+        TreeBadInputCase{"EmptyCompileDatabase",
+                         {"--tree", "ROOT", "--compile-commands", ""},
+                         "analyze: --compile-commands takes a file or a folder, not an empty name (see"},
+        TreeBadInputCase{"EmptyRulesFile", {"--tree", "ROOT", "--rules", ""}, "--rules takes a file, not an empty"},
         TreeBadInputCase{"TreeOptionWithoutTree", {"--granularity", "file", "ROOT"}, "--granularity needs --tree"},
         TreeBadInputCase{"DirectoryOptionWithTree", {"--tree", "ROOT", "--external"}, "--external is for one"},
         TreeBadInputCase{"PackageWithTree", {"--tree", "ROOT", "top"}, "DIRECTORY and --tree cannot be given together"},

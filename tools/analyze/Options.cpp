@@ -64,6 +64,7 @@ struct OptionTexts {
     CLI::Option* maxListLengthOption = nullptr;
     CLI::Option* treeOption = nullptr;
     CLI::Option* rulesOption = nullptr;
+    CLI::Option* compileCommandsOption = nullptr;
     CLI::Option* directoryOption = nullptr;
     // Options of one mode only.
     std::vector<CLI::Option*> treeOnly;
@@ -78,7 +79,9 @@ void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts)
                                  "print each dependency list as the analyzer keeps it, one copy per include path");
     texts.maxListLengthOption =
         app.add_option("--max-list-length", options.maxListLength,
-                       "with --repeats: leave out a list longer than N names (default, and most: " +
+                       "with --repeats: leave out a list longer than N names (default " +
+                           std::to_string(Options::kDefaultMaxListLength) +
+                           ", about 1 GiB: 32 bytes a name of up to 15 bytes, a longer one its length more; most " +
                            std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
             ->check(commandline::numberFrom(
                 0, true, static_cast<double>(DependencyAnalyzer::kMaxListLength),
@@ -90,26 +93,40 @@ void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts)
     texts.directoryOnly = {external, repeats, texts.maxListLengthOption, texts.directoryOption, packages};
 }
 
+// An empty name names no file: said as the command line's fault, before the
+// file system is asked about it.
+CLI::Validator someName(const std::string& what) {
+    return CLI::Validator(
+        [what](const std::string& text) -> std::string {
+            return text.empty() ? "takes " + what + ", not an empty name" : std::string();
+        },
+        "");
+}
+
 // A search folder option takes one folder, as a compiler's does: a second
 // word after it is no folder of it.
 CLI::Option* oneFolderEach(CLI::Option* option) {
     return option->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(someName("a folder"))
         ->type_name("DIR");
 }
 
 void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     TreeScanOptions& scan = options.scan;
-    texts.treeOption =
-        app.add_option("--tree", texts.tree, "analyze every C and C++ file under ROOT instead")->type_name("ROOT");
+    texts.treeOption = app.add_option("--tree", texts.tree, "analyze every C and C++ file under ROOT instead")
+                           ->check(someName("a folder"))
+                           ->type_name("ROOT");
     texts.treeOnly = {
         oneFolderEach(app.add_option("-I,--include-dir", scan.includeDirs, "a folder -I names (repeatable)")),
         oneFolderEach(app.add_option("--isystem", scan.systemDirs, "a folder -isystem names (repeatable)")),
         oneFolderEach(app.add_option("--iquote", scan.quoteDirs, "a folder -iquote names (repeatable)")),
-        app.add_option("--compile-commands", texts.compileCommands,
-                       "the compile_commands.json (or its folder) whose entries give the search folders")
-            ->type_name("FILE|DIR"),
+        texts.compileCommandsOption =
+            app.add_option("--compile-commands", texts.compileCommands,
+                           "the compile_commands.json (or its folder) whose entries give the search folders")
+                ->check(someName("a file or a folder"))
+                ->type_name("FILE|DIR"),
         app.add_flag("--ignore-case", scan.ignoreCase,
                      "names compare without regard to case, '\\' separates folders, as on Windows"),
         app.add_option("--granularity", texts.granularity,
@@ -122,8 +139,9 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
             ->type_name("PATH..."),
         app.add_flag("--closure", options.closure,
                      "with --format json: each node's full dependencies and dependents lists"),
-        texts.rulesOption =
-            app.add_option("--rules", texts.rules, "judge every include by the rules of FILE")->type_name("FILE"),
+        texts.rulesOption = app.add_option("--rules", texts.rules, "judge every include by the rules of FILE")
+                                ->check(someName("a file"))
+                                ->type_name("FILE"),
         app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
         app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches")
@@ -243,7 +261,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     options.tree = texts.treeOption->count() != 0;
     options.scan.root = texts.tree;
-    if (!texts.compileCommands.empty())
+    if (texts.compileCommandsOption->count() != 0)
         options.scan.compileCommands = texts.compileCommands;
     options.format = outputFormatNamed(texts.format);
     options.granularity = valueNamed<Granularity>(
