@@ -29,6 +29,18 @@ SearchFolders commandLineFolders(const TreeScanOptions& options) {
     return folders;
 }
 
+bool givesNoFolder(const SearchFolders& folders) {
+    return folders.quote.empty() && folders.include.empty() && folders.system.empty();
+}
+
+// Where no folder is given at all, the root is one, as an -I: a tree whose
+// includes are written from its top resolves them without being told.
+SearchFolders rootAsFolder(const SourceTree& tree) {
+    SearchFolders folders;
+    folders.include.push_back(tree.root);
+    return folders;
+}
+
 // The folders of many compilations, each folder once, where it was first
 // named: one set of names a list, so that adding costs what is added.
 class FolderUnion {
@@ -60,7 +72,7 @@ public:
         const SearchFolders commandLine = commandLineFolders(options);
         chainOfFile_.assign(tree.files.size(), 0);
         if (!options.compileCommands) {
-            chains_.push_back(resolver.chain(commandLine));
+            chains_.push_back(resolver.chain(givesNoFolder(commandLine) ? rootAsFolder(tree) : commandLine));
             return;
         }
         const std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands, options.notice);

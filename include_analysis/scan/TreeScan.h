@@ -41,7 +41,8 @@ struct TreeScan {
 struct TreeScanOptions {
     std::string root;
     // -iquote, -I and -isystem folders, absolute or relative to the working
-    // folder; with a compile database they come after its own.
+    // folder; with a compile database they come after its own. With none of
+    // them and no compile database, the root is the one -I folder.
     std::vector<std::string> quoteDirs, includeDirs, systemDirs;
     // A compile_commands.json or the folder that holds one.
     std::optional<std::string> compileCommands;

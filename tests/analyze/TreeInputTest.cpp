@@ -63,6 +63,26 @@ TEST(TreeInputTest, AFileNamedLikeAnExternalNameIsItsOwnNode) {
 
 #endif
 
+// With no search folder and no compile database, ROOT is the one -I
+// folder, as g++ -M -I ROOT finds: includes written from the top of the
+// tree resolve. Any folder given takes its place.
+TEST(TreeInputTest, WithoutAnySearchFolderTheRootIsOne) {
+    const testsupport::TempDir tree;
+    tree.write("src/app/main.cpp", "#include \"lib/config.h\"\n#include <lib/util.h>\n#include <vector>\n");
+    tree.write("lib/config.h", "");
+    tree.write("lib/util.h", "");
+    const testsupport::ProcessResult alone =
+        runProgram(kAnalyze, {"--tree", tree.path().string(), "--granularity", "file"});
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_NE(alone.out.find("nodes: 4 (1 external)\nincludes: 3\ncycles: 0\nmissing includes: 0\n"), std::string::npos)
+        << alone.out;
+    const testsupport::ProcessResult withFolder = runProgram(
+        kAnalyze, {"--tree", tree.path().string(), "--granularity", "file", "-I", (tree.path() / "src").string()});
+    EXPECT_NE(withFolder.out.find("nodes: 5 (2 external)\nincludes: 2\ncycles: 0\nmissing includes: 1\n"),
+              std::string::npos)
+        << withFolder.out;
+}
+
 class CompileDatabaseInputTest : public ::testing::Test {
 protected:
     std::string at(const std::string& relative) const { return (tree_.path() / relative).generic_string(); }

@@ -25,7 +25,8 @@ const char* const kDescription =
     "\n"
     "With --tree ROOT instead: the include graph of every C and C++ file under ROOT, each include resolved as "
     "a compiler resolves it (the including file's folder, then --iquote, -I and --isystem folders, or those "
-    "of a compile database), shown per file, component (the files of one stem in one folder) or directory.";
+    "of a compile database; with none of these, ROOT is the one -I folder), shown per file, component (the files of "
+    "one stem in one folder) or directory.";
 
 const char* const kFooter =
     "With --external, a header of DIRECTORY without a .cpp file (also one reached through a path in the "
@@ -119,7 +120,9 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                            ->check(someName("a folder"))
                            ->type_name("ROOT");
     texts.treeOnly = {
-        oneFolderEach(app.add_option("-I,--include-dir", scan.includeDirs, "a folder -I names (repeatable)")),
+        oneFolderEach(
+            app.add_option("-I,--include-dir", scan.includeDirs,
+                           "a folder -I names (repeatable; with no search folder nor database, ROOT is one)")),
         oneFolderEach(app.add_option("--isystem", scan.systemDirs, "a folder -isystem names (repeatable)")),
         oneFolderEach(app.add_option("--iquote", scan.quoteDirs, "a folder -iquote names (repeatable)")),
         texts.compileCommandsOption =
