@@ -241,7 +241,9 @@ int runTree(Options options) {
     if (options.rules)
         rules = analyze::readRules(*options.rules);
     options.scan.notice = [](const std::string& line) { std::cerr << "analyze: " << line << '\n'; };
-    const analyze::TreeAnalysis analysis = analyze::analyzeTree(options.scan, options.granularity);
+    const analyze::TreeAnalysis analysis = analyze::analyzeTree(
+        options.scan, options.granularity,
+        options.unconditional ? analyze::IncludesTaken::unconditional : analyze::IncludesTaken::all);
     reportUnreadable(analysis.unreadable, "");
     for (const analyze::UnreadableFile& file : analysis.notScanned)
         std::cerr << "analyze: not scanned " << file.path << ": " << file.reason << '\n';

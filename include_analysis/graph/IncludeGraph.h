@@ -74,8 +74,8 @@ public:
 
     // One per directive, sorted by (from, to, site.file, site.line).
     const std::vector<Edge>& edges() const { return edges_; }
-    // The directives from `from` to `to`, in the order of edges(); the first
-    // is the one a chain step names.
+    // The directives from `from` to `to`, in the order of edges(); a chain
+    // step names the first outside any conditional, else the first.
     std::vector<const Edge*> edgesBetween(NodeId from, NodeId to) const;
     // Every directive of `node`, in the order of edges().
     std::vector<const Edge*> edgesFrom(NodeId node) const;

@@ -36,7 +36,8 @@ void printChain(std::ostream& out, const std::string& heading, const std::vector
     if (!heading.empty())
         out << heading << ":\n";
     for (const Include& step : steps)
-        out << indent << step.site.file << ':' << step.site.line << ": includes " << step.to << '\n';
+        out << indent << step.site.file << ':' << step.site.line << ": includes " << step.to
+            << (step.site.conditional ? " (conditional)" : "") << '\n';
 }
 
 void printCycles(std::ostream& out, const IncludeGraph& graph, ChainStyle style) {

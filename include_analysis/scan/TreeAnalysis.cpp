@@ -66,7 +66,7 @@ std::vector<GraphNode> sortedNodes(const TreeScan& scan, const ExternalNames& ex
 
 // Built by node number: the scan's files and includes already say which
 // file each include leads to, so that only external names are looked up.
-IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
+IncludeGraph fileGraphOf(const TreeScan& scan, IncludesTaken taken, TreeAnalysis& analysis) {
     const std::size_t files = scan.files.size();
     ExternalNames externals;
     std::vector<IncludeGraph::Edge> edges;
@@ -78,6 +78,8 @@ IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
         const ScannedFile& file = scan.files[from];
         for (const ResolvedInclude& include : file.includes) {
             const IncludeDirective& directive = include.directive;
+            if (taken == IncludesTaken::unconditional && directive.conditional)
+                continue;
             switch (include.resolution) {
             case Resolution::inTree:
             case Resolution::external: {
@@ -111,7 +113,7 @@ bool endsWith(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
-TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity) {
+TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity, IncludesTaken taken) {
     TreeAnalysis analysis;
     analysis.granularity = granularity;
     {
@@ -119,7 +121,7 @@ TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity
         // they go before the second graph is made.
         TreeScan scan = scanTree(options);
         analysis.root = scan.root;
-        analysis.fileGraph = fileGraphOf(scan, analysis);
+        analysis.fileGraph = fileGraphOf(scan, taken, analysis);
         analysis.unreadable = std::move(scan.unreadable);
         analysis.notScanned = std::move(scan.notScanned);
     }

@@ -156,6 +156,7 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
                                                     "--affected-by PATH...",
                                                     "--closure",
                                                     "--rules FILE",
+                                                    "--unconditional",
                                                     "--fail-on-cycles",
                                                     "--fail-on-missing",
                                                     "--exclude GLOB ...",

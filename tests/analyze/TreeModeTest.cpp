@@ -111,7 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "src/app/main.cpp:1: includes src/core/parser.h\n"
                      "src/core/parser.h:3: includes include/util/log.h\n"
-                     "include/util/log.h:2: includes include/util/trace.h\n"},
+                     "include/util/log.h:2: includes include/util/trace.h (conditional)\n"},
+        QuestionCase{"WhyOverUnconditionalIncludesFindsNone",
+                     {"--granularity", "file", "--unconditional", "--why", "src/app/main.cpp", "include/util/trace.h"},
+                     1,
+                     ""},
+        QuestionCase{"DependentsOverUnconditionalIncludes",
+                     {"--unconditional", "--dependents-of", "include/util/trace"},
+                     0,
+                     "dependents of include/util/trace:\n"},
         QuestionCase{"WhyTakesAFileForItsComponent",
                      {"--why", "src/core/parser.cpp", "src/core/ast.h"},
                      0,
@@ -144,6 +152,56 @@ INSTANTIATE_TEST_SUITE_P(
                      "  2 src/core/config\n  3 src/core/ast (cycle)\n  3 src/core/parser (cycle)\n  4 src/app/main\n"
                      "CCD: 19.00\nACD: 2.71\nNCCD: 1.12\n"}),
     testsupport::caseName<QuestionCase>);
+
+// b.h includes a.h only under #ifdef: a cycle that the text marks, and that
+// --unconditional leaves out of every question and gate. x's header
+// includes y.h always, its source only under #ifdef: the step from x to y
+// names the directive that is always there.
+class ConditionalTree {
+public:
+    ConditionalTree() {
+        dir_.write("a.h", "#pragma once\n#include \"b.h\"\n");
+        dir_.write("b.h", "#pragma once\n#ifdef WITH_A\n#include \"a.h\"\n#endif\n");
+        dir_.write("x.cpp", "#ifdef WITH_Y\n#include \"y.h\"\n#endif\n");
+        dir_.write("x.h", "#include \"y.h\"\n");
+        dir_.write("y.h", "");
+        dir_.write("rules", "forbid b.h -> a.h\n");
+    }
+    testsupport::ProcessResult run(Names arguments) const {
+        arguments.insert(arguments.begin(), {"--tree", dir_.path().string(), "-I", dir_.path().string()});
+        return runProgram(kAnalyze, arguments);
+    }
+    std::string rules() const { return (dir_.path() / "rules").string(); }
+
+private:
+    testsupport::TempDir dir_;
+};
+
+TEST(TreeConditionalTest, TextMarksEachConditionalStep) {
+    const ConditionalTree tree;
+    EXPECT_EQ(tree.run({"--cycles"}).out,
+              "cycle group:\n  a\n  b\nshortest cycle:\n  a.h:2: includes b\n  b.h:3: includes a (conditional)\n");
+    const testsupport::ProcessResult rules = tree.run({"--rules", tree.rules()});
+    EXPECT_EQ(rules.exitCode, 1);
+    EXPECT_NE(rules.out.find("forbid b.h -> a.h:\n  b.h:3: includes a.h (conditional)\n"), std::string::npos)
+        << rules.out;
+    EXPECT_EQ(tree.run({"--why", "x", "y"}).out, "x.h:1: includes y\n");
+}
+
+TEST(TreeConditionalTest, UnconditionalJudgesOnlyTheIncludesOutsideAnyConditional) {
+    const ConditionalTree tree;
+    for (const Names& gate : {Names{"--fail-on-cycles"}, Names{"--rules", tree.rules()}}) {
+        EXPECT_EQ(tree.run(gate).exitCode, 1) << gate[0];
+        Names unconditional = gate;
+        unconditional.emplace_back("--unconditional");
+        const testsupport::ProcessResult result = tree.run(unconditional);
+        EXPECT_EQ(result.exitCode, 0) << gate[0] << ": " << result.err;
+        EXPECT_NE(result.out.find("includes: 2\ncycles: 0\n"), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(tree.run({"--unconditional", "--cycles"}).out, "");
+    const testsupport::ProcessResult json = tree.run({"--unconditional", "--format", "json"});
+    EXPECT_EQ(json.out.find("\"conditional\": true"), std::string::npos) << json.out;
+}
 
 TEST(TreeAffectedTest, ReadsThePathsFromStandardInput) {
     const TreeFixture tree;

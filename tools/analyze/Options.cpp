@@ -145,6 +145,9 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         texts.rulesOption = app.add_option("--rules", texts.rules, "judge every include by the rules of FILE")
                                 ->check(someName("a file"))
                                 ->type_name("FILE"),
+        app.add_flag("--unconditional", options.unconditional,
+                     "take only the includes outside any #if, #ifdef, #ifndef, #elif or #else: for the questions, "
+                     "the rules, the gates and every format"),
         app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
         app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches")

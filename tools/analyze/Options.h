@@ -36,6 +36,8 @@ struct Options {
     std::vector<std::string> affectedBy;
     bool closure = false;
     std::optional<std::string> rules;
+    // Only the includes outside any conditional count.
+    bool unconditional = false;
     bool failOnCycles = false;
     bool failOnMissing = false;
     // The view of the graph shown: without the nodes matching `exclude`,
