@@ -32,7 +32,7 @@ bool contains(const fs::path& ancestor, const fs::path& path) {
 
 class TreeWalk {
 public:
-    explicit TreeWalk(SourceTree& tree) : tree_(tree) {}
+    TreeWalk(SourceTree& tree, const SkipTest& skipped) : tree_(tree), skipped_(skipped) {}
 
     // Lists every folder reached from `start`; directory symlinks wait until
     // the real folders are walked, so that a folder is named by its own path
@@ -70,6 +70,8 @@ private:
                 tree_.unreadable.push_back({childPath(folder.relative, "?"), unnamed.what()});
                 continue;
             }
+            if (skipped_ && skipped_(relative))
+                continue;
             add(Folder{entry->path(), std::move(relative), {}}, *entry, folders, folder.real);
         }
         if (error)
@@ -115,6 +117,7 @@ private:
     }
 
     SourceTree& tree_;
+    const SkipTest& skipped_;
     fs::path canonicalRoot_;
     std::vector<Folder> links_;
 };
@@ -144,7 +147,7 @@ bool isSourceFileName(std::string_view name) {
            std::find(kEndings.begin(), kEndings.end(), name.substr(dot)) != kEndings.end();
 }
 
-SourceTree walkSourceTree(const std::string& root) {
+SourceTree walkSourceTree(const std::string& root, const SkipTest& skipped) {
     std::error_code error;
     SourceTree tree;
     tree.root = normalPath(fs::absolute(textPath(root), error));
@@ -156,7 +159,7 @@ SourceTree walkSourceTree(const std::string& root) {
     fs::directory_iterator probe(tree.root, error);
     if (error)
         throw BadInput(root + ": " + error.message());
-    TreeWalk(tree).run(Folder{tree.root, "", {}});
+    TreeWalk(tree, skipped).run(Folder{tree.root, "", {}});
     return tree;
 }
 

@@ -8,7 +8,9 @@
 
 #include "common/Text.h"
 #include "common/WorkerPool.h"
+#include "include_analysis/graph/Glob.h"
 #include "include_analysis/scan/CompileCommands.h"
+#include "include_analysis/scan/GitIgnore.h"
 #include "platform/FileError.h"
 
 namespace analyze {
@@ -370,7 +372,15 @@ private:
 }  // namespace
 
 TreeScan scanTree(const TreeScanOptions& options) {
-    const SourceTree tree = walkSourceTree(options.root);
+    const std::vector<Glob> skip(options.skip.begin(), options.skip.end());
+    std::optional<GitIgnore> ignored;
+    if (options.skipGitIgnored)
+        ignored.emplace(textPath(options.root));
+    const SkipTest skipped = [&](const std::string& relative) {
+        return std::any_of(skip.begin(), skip.end(), [&](const Glob& glob) { return glob.matches(relative); }) ||
+               (ignored && ignored->ignores(relative));
+    };
+    const SourceTree tree = walkSourceTree(options.root, skip.empty() && !ignored ? SkipTest() : skipped);
     const IncludeResolver resolver(tree, options.ignoreCase);
     const SearchPlan plan(tree, resolver, options);
     Scan scan(tree, resolver, plan);

@@ -53,6 +53,11 @@ struct TreeScanOptions {
     bool ignoreCase = kFileNamesIgnoreCase;
     // Told one line for each compile database entry left out, and why.
     EntryNotice notice;
+    // Files and folders not scanned at all, as if they were not there: those
+    // a glob matches (by their path relative to the root) and, when asked,
+    // those git ignores where the root is in a work tree.
+    std::vector<std::string> skip;
+    bool skipGitIgnored = false;
 };
 
 // Scans every C and C++ file under the root, in parallel on every core, each

@@ -151,6 +151,8 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
                                                     "--isystem DIR",
                                                     "--iquote DIR",
                                                     "--compile-commands FILE|DIR",
+                                                    "--skip GLOB ...",
+                                                    "--no-ignore",
                                                     "--ignore-case",
                                                     "--granularity file|component|directory",
                                                     "--affected-by PATH...",

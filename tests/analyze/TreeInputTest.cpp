@@ -87,6 +87,63 @@ TEST(TreeInputTest, WithoutAnySearchFolderTheRootIsOne) {
         << withFolder.out;
 }
 
+// Two headers that include each other, a cycle, at `folder` of `tree`.
+void writeCycle(const testsupport::TempDir& tree, const std::string& folder) {
+    tree.write(folder + "/x.h", "#include \"y.h\"\n");
+    tree.write(folder + "/y.h", "#include \"x.h\"\n");
+}
+
+// The summary's counts of files and cycles.
+std::string countsOf(const testsupport::ProcessResult& result) {
+    const std::size_t files = result.out.find("files: ");
+    const std::size_t cycles = result.out.find("cycles: ");
+    if (files == std::string::npos || cycles == std::string::npos)
+        return result.out + result.err;
+    return result.out.substr(files, result.out.find('\n', files) - files) + ", " +
+           result.out.substr(cycles, result.out.find('\n', cycles) - cycles);
+}
+
+// A skipped folder is not entered and a skipped file not read: what they
+// hold makes no cycle, and they count as no file.
+TEST(TreeInputTest, WhatSkipMatchesIsNotScannedAtAll) {
+    const testsupport::TempDir tree;
+    tree.write("src/a.cpp", "#include \"b.h\"\n");
+    tree.write("src/b.h", "");
+    writeCycle(tree, "build/gen");
+    writeCycle(tree, "src/gen");
+    tree.write("src/c.gen.h", "#include \"c.gen.h\"\n");
+    const std::string root = tree.path().string();
+    EXPECT_EQ(countsOf(runProgram(kAnalyze, {"--tree", root, "--granularity", "file"})), "files: 7, cycles: 3");
+    EXPECT_EQ(countsOf(runProgram(kAnalyze, {"--tree", root, "--granularity", "file", "--skip", "build"})),
+              "files: 5, cycles: 2");
+    EXPECT_EQ(countsOf(runProgram(kAnalyze, {"--tree", root, "--granularity", "file", "--skip", "build", "--skip",
+                                             "**/gen", "--skip", "**/*.gen.h"})),
+              "files: 2, cycles: 0");
+}
+
+#ifndef _WIN32
+
+// A work tree made by hand (git itself need not be there), ROOT a folder
+// below its top: its .gitignore names paths from the top.
+TEST(TreeInputTest, WhatGitIgnoresIsSkippedUnlessNoIgnore) {
+    const testsupport::TempDir top;
+    top.write(".git/HEAD", "ref: refs/heads/main\n");
+    fs::create_directories(top.path() / ".git" / "objects");
+    fs::create_directories(top.path() / ".git" / "refs");
+    top.write(".gitignore", "/project/out/\n*.tmp.h\n");
+    top.write("project/src/a.cpp", "#include \"b.h\"\n");
+    top.write("project/src/b.h", "");
+    top.write("project/src/c.tmp.h", "#include \"c.tmp.h\"\n");
+    writeCycle(top, "project/out");
+    writeCycle(top, "project/kept");
+    const std::string root = (top.path() / "project").string();
+    EXPECT_EQ(countsOf(runProgram(kAnalyze, {"--tree", root, "--granularity", "file"})), "files: 4, cycles: 1");
+    EXPECT_EQ(countsOf(runProgram(kAnalyze, {"--tree", root, "--granularity", "file", "--no-ignore"})),
+              "files: 7, cycles: 3");
+}
+
+#endif
+
 class CompileDatabaseInputTest : public ::testing::Test {
 protected:
     std::string at(const std::string& relative) const { return (tree_.path() / relative).generic_string(); }

@@ -66,6 +66,7 @@ struct OptionTexts {
     CLI::Option* treeOption = nullptr;
     CLI::Option* rulesOption = nullptr;
     CLI::Option* compileCommandsOption = nullptr;
+    CLI::Option* noIgnoreOption = nullptr;
     CLI::Option* directoryOption = nullptr;
     // Options of one mode only.
     std::vector<CLI::Option*> treeOnly;
@@ -130,6 +131,13 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                            "the compile_commands.json (or its folder) whose entries give the search folders")
                 ->check(someName("a file or a folder"))
                 ->type_name("FILE|DIR"),
+        app.add_option("--skip", scan.skip,
+                       "scan no file or folder GLOB matches (by its path from ROOT), as if it were not there "
+                       "(repeatable)")
+            ->type_name("GLOB"),
+        texts.noIgnoreOption = app.add_flag("--no-ignore",
+                                            "scan what git ignores too (by default, where ROOT is in "
+                                            "a git work tree, what its .gitignore files name is skipped)"),
         app.add_flag("--ignore-case", scan.ignoreCase,
                      "names compare without regard to case, '\\' separates folders, as on Windows"),
         app.add_option("--granularity", texts.granularity,
@@ -267,6 +275,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     options.tree = texts.treeOption->count() != 0;
     options.scan.root = texts.tree;
+    options.scan.skipGitIgnored = texts.noIgnoreOption->count() == 0;
     if (texts.compileCommandsOption->count() != 0)
         options.scan.compileCommands = texts.compileCommands;
     options.format = outputFormatNamed(texts.format);
