@@ -117,19 +117,21 @@ private:
     std::size_t add(SearchFolders folders) {
         for (auto list : {&SearchFolders::quote, &SearchFolders::include, &SearchFolders::system})
             (folders.*list).insert((folders.*list).end(), (commandLine_.*list).begin(), (commandLine_.*list).end());
-        SearchChain chain = resolver_.chain(folders);
-        const auto [known, added] = chainByKey_.emplace(keyOf(chain), chains_.size());
+        const auto [known, added] = chainByKey_.emplace(keyOf(folders), chains_.size());
         if (added)
-            chains_.push_back(std::move(chain));
+            chains_.push_back(resolver_.chain(folders));
         return known->second;
     }
 
-    static std::string keyOf(const SearchChain& chain) {
-        std::string key = std::to_string(chain.angledStart);
-        for (const SearchFolder& folder : chain.folders)
-            key += '\n' + pathText(folder.absolute);
-        for (const ForcedInclude& forced : chain.forced)
-            key += '\0' + forced.written + '\n' + pathText(forced.folder);
+    static std::string keyOf(const SearchFolders& folders) {
+        std::string key;
+        for (const auto* list : {&folders.quote, &folders.include, &folders.system}) {
+            for (const fs::path& folder : *list)
+                key += pathText(folder) + '\n';
+            key += '\0';
+        }
+        for (const ForcedInclude& forced : folders.forced)
+            key += forced.written + '\n' + pathText(forced.folder) + '\0';
         return key;
     }
 
