@@ -232,17 +232,18 @@ public:
     // include; then the C and C++ files that none of them reached, each
     // with its fallback chain, through what they include.
     void run() {
-        std::vector<std::size_t> wave;
+        std::vector<std::size_t> compiled;
         for (std::size_t file = 0; file < tree_.files.size(); ++file) {
             for (const std::size_t chain : plan_.entryChainsOf(file))
-                compileWith(file, chain, wave);
+                compileWith(file, chain, compiled);
         }
-        runWaves(std::move(wave));
+        runWaves(std::move(compiled));
+        std::vector<std::size_t> unreached;
         for (std::size_t file = 0; file < tree_.files.size(); ++file) {
             if (isSourceFileName(tree_.files[file]) && files_[file].chains.empty())
-                compileWith(file, plan_.fallbackOf(file), wave);
+                compileWith(file, plan_.fallbackOf(file), unreached);
         }
-        runWaves(std::move(wave));
+        runWaves(std::move(unreached));
     }
 
     TreeScan result() {

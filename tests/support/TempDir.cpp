@@ -32,7 +32,7 @@ std::filesystem::path freshTempPath() {
     thread_local std::mt19937_64 random{std::random_device{}()};
     const std::filesystem::path parent = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const std::filesystem::path candidate =
+        std::filesystem::path candidate =
             parent / ("harness-test-" + std::to_string(processId()) + "-" + std::to_string(random()));
         std::error_code error;
         if (std::filesystem::create_directory(candidate, error))
