@@ -259,6 +259,44 @@ BENCHMARK(AnalyzeTreeManySearchFolders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A tree of folders nested N deep (d/d/d/...), a header in the deepest: made
+// one step at a time from the folder before, since the whole path would be
+// longer than the system lets one call name.
+void writeNestedTree(const fs::path& root, int depth) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path start = fs::current_path();
+    fs::current_path(root);
+    for (int level = 0; level < depth; ++level) {
+        fs::create_directory("d");
+        fs::current_path("d");
+    }
+    std::ofstream("x.h") << "#include \"y.h\"\n";
+    fs::current_path(start);
+}
+
+// `analyze --tree ROOT --format json` over folders nested N deep: the walk
+// asks the system about each folder once (a canonical path for each took
+// about N² readlink calls: 9 s at 1,000, over a minute at 2,000). What is
+// left of N² is the system's own walk of each long path it is given:
+// about 20, 60 and 230 ms for 500, 1,000 and 2,000.
+void AnalyzeTreeDeepFolders(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    const fs::path work = fs::temp_directory_path() / ("analyze_deep_bench_" + std::to_string(depth));
+    const fs::path root = work / "tree";
+    writeNestedTree(root, depth);
+    const std::string command = std::string("'") + HARNESS_ANALYZE + "' --tree '" + root.string() +
+                                "' --format json >'" + (work / "analysis.json").string() + "' 2>/dev/null";
+    for (auto _ : state) {
+        if (secondsOf(command) < 0)
+            state.SkipWithError("analyze failed");
+    }
+    state.counters["depth"] = depth;
+    fs::remove_all(work);
+}
+
+BENCHMARK(AnalyzeTreeDeepFolders)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // asked of it: input, then graph, then questions, then report.
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -25,6 +27,7 @@
 #include "include_analysis/scan/DirectoryListing.h"
 #include "include_analysis/scan/ExactAnalysis.h"
 #include "include_analysis/scan/TreeAnalysis.h"
+#include "platform/FileError.h"
 #include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
 #include "tools/CommandLine.h"
@@ -129,17 +132,22 @@ int runDirectory(const Options& options) {
     return answerDirectory(options, analysis);
 }
 
-// The paths of --affected-by, standard input's lines for "-".
+// The paths of --affected-by, standard input's lines for "-". A standard
+// input that is closed or a folder is bad input, not an empty list: it would
+// say that a change affects nothing.
 Names affectedPaths(const Options& options) {
     if (options.affectedBy != Names{"-"})
         return options.affectedBy;
     Names paths;
+    errno = 0;
     for (std::string line; std::getline(std::cin, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty())
             paths.push_back(line);
     }
+    if (std::ferror(stdin) != 0)
+        throw analyze::BadInput("cannot read standard input (--affected-by -): " + platform::systemErrorText(errno));
     return paths;
 }
 
@@ -237,7 +245,9 @@ int runTree(Options options) {
     options.scan.notice = [](const std::string& line) { std::cerr << "analyze: " << line << '\n'; };
     const analyze::TreeAnalysis analysis =
         options.exact ? analyze::analyzeExact(options.scan, options.granularity, common::coreCount())
-                      : analyze::analyzeTree(options.scan, options.granularity);
+                      : analyze::analyzeTree(options.scan, options.granularity,
+                                             options.unconditional ? analyze::IncludesTaken::unconditional
+                                                                   : analyze::IncludesTaken::all);
     reportUnreadable(analysis.unreadable, "");
     for (const std::string& problem : analysis.problems)
         std::cerr << "analyze: " << problem << '\n';

@@ -203,7 +203,8 @@ NodeKind aggregateKind(Granularity granularity) {
 GraphNode joinedPart(const GraphNode& member, Granularity granularity) {
     if (member.kind == NodeKind::external)
         return member;
-    GraphNode part{aggregateName(member.name, granularity), aggregateKind(granularity), member.files};
+    const std::string& path = member.files.empty() ? member.name : member.files.front();
+    GraphNode part{aggregateName(path, granularity), aggregateKind(granularity), member.files};
     if (part.files.empty())
         part.files.push_back(member.name);
     return part;
@@ -218,7 +219,9 @@ std::size_t countOfKind(const IncludeGraph& graph, NodeKind kind) {
     return count;
 }
 
-std::string aggregateName(const std::string& name, Granularity granularity) {
+namespace {
+
+std::string joinedName(const std::string& name, Granularity granularity) {
     const std::size_t slash = name.rfind('/');
     const std::size_t segment = slash == std::string::npos ? 0 : slash + 1;
     switch (granularity) {
@@ -231,6 +234,15 @@ std::string aggregateName(const std::string& name, Granularity granularity) {
     case Granularity::directory: return slash == std::string::npos ? "." : name.substr(0, slash);
     }
     return name;
+}
+
+}  // namespace
+
+std::string aggregateName(const std::string& name, Granularity granularity) {
+    std::string joined = joinedName(name, granularity);
+    if (joined.size() > 1 && joined.front() == '<' && joined.back() == '>')
+        joined.insert(0, "./");
+    return joined;
 }
 
 IncludeGraph aggregate(const IncludeGraph& fileGraph, Granularity granularity) {

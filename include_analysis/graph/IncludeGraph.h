@@ -76,8 +76,8 @@ public:
 
     // One per directive, sorted by (from, to, site.file, site.line).
     const std::vector<Edge>& edges() const { return edges_; }
-    // The directives from `from` to `to`, in the order of edges(); the first
-    // is the one a chain step names.
+    // The directives from `from` to `to`, in the order of edges(); a chain
+    // step names the first outside any conditional, else the first.
     std::vector<const Edge*> edgesBetween(NodeId from, NodeId to) const;
     // Every directive of `node`, in the order of edges().
     std::vector<const Edge*> edgesFrom(NodeId node) const;
@@ -103,13 +103,14 @@ enum class Granularity { file, component, directory };
 // The name of the node that holds file `name` at `granularity`: the file
 // itself; its component, the files of one stem in one folder ("lib/token.h"
 // and "lib/token.cpp" are "lib/token"); or its folder ("lib", "." at the top).
+// A name with the form of an external one ("<stdio.h>") gets "./" in front,
+// so that a file of the tree and an external name are never one node.
 std::string aggregateName(const std::string& name, Granularity granularity);
 
-// The graph of `fileGraph`'s nodes joined by aggregateName; external nodes stay
-// as they are. Every directive stays an edge with its site, except those that
-// become self edges only by the joining (a file that includes itself stays a
-// cycle of one). A joined node's files are its members' files, or their names
-// where they list none.
+// The graph of `fileGraph`'s nodes joined by aggregateName of their first
+// file (a file node's path); external nodes stay as they are. Every directive stays an edge with its site, except those
+// that become self edges only by the joining (a file that includes itself stays a cycle of one). A joined node's files
+// are its members' files, or their names where they list none.
 IncludeGraph aggregate(const IncludeGraph& fileGraph, Granularity granularity);
 
 }  // namespace analyze

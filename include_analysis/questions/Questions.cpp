@@ -56,7 +56,8 @@ void printChain(std::ostream& out, const std::string& heading, const std::vector
     if (!heading.empty())
         out << heading << ":\n";
     for (const Include& step : steps)
-        out << indent << step.site.file << ':' << step.site.line << ": includes " << step.to << '\n';
+        out << indent << step.site.file << ':' << step.site.line << ": includes " << step.to
+            << (step.site.conditional ? " (conditional)" : "") << '\n';
 }
 
 void printCycles(std::ostream& out, const IncludeGraph& graph, ChainStyle style) {
@@ -104,7 +105,7 @@ void printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::v
     Nodes changed;
     for (const std::string& path : paths) {
         if (const std::optional<std::string> file = treeFileAt(analysis, path))
-            changed.push_back(*files.find(*file));
+            changed.push_back(*files.find(aggregateName(*file, Granularity::file)));
         else
             std::cerr << "analyze: " << path << " is no file of the tree; left out\n";
     }
@@ -116,12 +117,15 @@ void printAffected(std::ostream& out, const TreeAnalysis& analysis, const std::v
     std::vector<std::string> nodes;
     std::vector<std::string> sources;
     for (const NodeId file : affected) {
-        nodes.push_back(aggregateName(files.name(file), analysis.granularity));
-        if (isSourceFile(files.name(file)))
-            sources.push_back(files.name(file));
+        // Only files reach files: each node here has its path.
+        const std::string& path = files.files(file).front();
+        nodes.push_back(aggregateName(path, analysis.granularity));
+        if (isSourceFile(path))
+            sources.push_back(path);
     }
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    std::sort(sources.begin(), sources.end());
     printList(out, "affected", nodes);
     printList(out, "source files", analysis.exact ? units : sources);
 }

@@ -1,5 +1,6 @@
 #include "include_analysis/questions/Rules.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -150,8 +151,12 @@ std::vector<Violation> findViolations(const std::vector<Rule>& rules, const Incl
 
 std::vector<Include> includeSteps(const IncludeGraph& graph, const Nodes& chain) {
     std::vector<Include> steps;
-    for (std::size_t at = 1; at < chain.size(); ++at)
-        steps.push_back(stepOf(graph, *graph.edgesBetween(chain[at - 1], chain[at]).front()));
+    for (std::size_t at = 1; at < chain.size(); ++at) {
+        const std::vector<const IncludeGraph::Edge*> directives = graph.edgesBetween(chain[at - 1], chain[at]);
+        const auto always = std::find_if(directives.begin(), directives.end(),
+                                         [](const IncludeGraph::Edge* edge) { return !edge->site.conditional; });
+        steps.push_back(stepOf(graph, always != directives.end() ? **always : *directives.front()));
+    }
     return steps;
 }
 

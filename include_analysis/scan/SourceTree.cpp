@@ -11,10 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder to list: where it is and its path relative to the root.
+// A folder to list: where it is, its path relative to the root and, once
+// known, its canonical path.
 struct Folder {
     fs::path location;
     std::string relative;
+    fs::path real;
 };
 
 std::string childPath(const std::string& folder, const std::string& name) {
@@ -30,13 +32,14 @@ bool contains(const fs::path& ancestor, const fs::path& path) {
 
 class TreeWalk {
 public:
-    explicit TreeWalk(SourceTree& tree) : tree_(tree) {}
+    TreeWalk(SourceTree& tree, const SkipTest& skipped) : tree_(tree), skipped_(skipped) {}
 
     // Lists every folder reached from `start`; directory symlinks wait until
     // the real folders are walked, so that a folder is named by its own path
     // rather than by a link's.
     void run(Folder start) {
         canonicalRoot_ = fs::canonical(start.location);
+        start.real = canonicalRoot_;
         tree_.folderByRealPath.emplace(pathText(canonicalRoot_), start.relative);
         std::vector<Folder> folders{std::move(start)};
         while (!folders.empty()) {
@@ -67,7 +70,9 @@ private:
                 tree_.unreadable.push_back({childPath(folder.relative, "?"), unnamed.what()});
                 continue;
             }
-            add(Folder{entry->path(), std::move(relative)}, *entry, folders);
+            if (skipped_ && skipped_(relative))
+                continue;
+            add(Folder{entry->path(), std::move(relative), {}}, *entry, folders, folder.real);
         }
         if (error)
             tree_.unreadable.push_back({folder.relative.empty() ? "." : folder.relative, error.message()});
@@ -76,23 +81,28 @@ private:
     // Files, folders and links to folders; anything else (a dangling link,
     // a pipe, a device) is no source file.
     // The entry's own questions take the kind the listing gave, asking the
-    // file system only for a link (one stat less per file).
-    void add(Folder found, const fs::directory_entry& entry, std::vector<Folder>& folders) {
+    // file system only for a link (one stat less per file). A folder that
+    // is no link is where its parent really is: its canonical path needs no
+    // asking, which on a deep tree would read every step of the path again.
+    void add(Folder found, const fs::directory_entry& entry, std::vector<Folder>& folders, const fs::path& parentReal) {
         std::error_code error;
         if (entry.is_regular_file(error)) {
             tree_.files.push_back(std::move(found.relative));
         } else if (entry.is_directory(error)) {
-            if (entry.is_symlink(error))
+            if (entry.is_symlink(error)) {
                 links_.push_back(std::move(found));
-            else if (markVisited(found))
+                return;
+            }
+            found.real = parentReal / found.location.filename();
+            if (markVisited(found))
                 folders.push_back(std::move(found));
         }
     }
 
     void follow(Folder link, std::vector<Folder>& folders) {
         std::error_code error;
-        const fs::path target = fs::canonical(link.location, error);
-        if (error || (target != canonicalRoot_ && contains(target, canonicalRoot_)))
+        link.real = fs::canonical(link.location, error);
+        if (error || (link.real != canonicalRoot_ && contains(link.real, canonicalRoot_)))
             return;
         if (markVisited(link))
             folders.push_back(std::move(link));
@@ -100,19 +110,14 @@ private:
 
     // Whether the folder is new; else it is recorded as an alias.
     bool markVisited(const Folder& folder) {
-        std::error_code error;
-        const fs::path canonical = fs::canonical(folder.location, error);
-        if (error) {
-            tree_.unreadable.push_back({folder.relative, error.message()});
-            return false;
-        }
-        const auto [visited, added] = tree_.folderByRealPath.emplace(pathText(canonical), folder.relative);
+        const auto [visited, added] = tree_.folderByRealPath.emplace(pathText(folder.real), folder.relative);
         if (!added)
             tree_.aliases.emplace_back(folder.relative, visited->second);
         return added;
     }
 
     SourceTree& tree_;
+    const SkipTest& skipped_;
     fs::path canonicalRoot_;
     std::vector<Folder> links_;
 };
@@ -142,7 +147,7 @@ bool isSourceFileName(std::string_view name) {
            std::find(kEndings.begin(), kEndings.end(), name.substr(dot)) != kEndings.end();
 }
 
-SourceTree walkSourceTree(const std::string& root) {
+SourceTree walkSourceTree(const std::string& root, const SkipTest& skipped) {
     std::error_code error;
     SourceTree tree;
     tree.root = normalPath(fs::absolute(textPath(root), error));
@@ -154,7 +159,7 @@ SourceTree walkSourceTree(const std::string& root) {
     fs::directory_iterator probe(tree.root, error);
     if (error)
         throw BadInput(root + ": " + error.message());
-    TreeWalk(tree).run(Folder{tree.root, ""});
+    TreeWalk(tree, skipped).run(Folder{tree.root, "", {}});
     return tree;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,9 +34,13 @@ struct SourceTree {
     std::map<std::string, std::string> folderByRealPath;
 };
 
-// Walks `root`; throws BadInput when it is missing, not a folder or cannot
-// be listed.
-SourceTree walkSourceTree(const std::string& root);
+// Whether a file or folder of the tree, by its path relative to the root
+// with '/', is left out of the walk: not listed, and a folder not entered.
+using SkipTest = std::function<bool(const std::string&)>;
+
+// Walks `root`, leaving out what `skipped` says; throws BadInput when it is
+// missing, not a folder or cannot be listed.
+SourceTree walkSourceTree(const std::string& root, const SkipTest& skipped = {});
 
 // Whether `name` ends as a C or C++ file does (.h .hh .hpp .hxx .h++ .inl
 // .ipp .c .cc .cpp .cxx .c++).

@@ -30,15 +30,6 @@ public:
         return found->second;
     }
 
-    // The indices of the names in byte order.
-    std::vector<std::size_t> byName() const {
-        std::vector<std::size_t> order(names_.size());
-        for (std::size_t at = 0; at < order.size(); ++at)
-            order[at] = at;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return *names_[a] < *names_[b]; });
-        return order;
-    }
-
     const std::string& name(std::size_t index) const { return *names_[index]; }
     std::size_t size() const { return names_.size(); }
 
@@ -47,37 +38,35 @@ private:
     std::vector<const std::string*> names_;
 };
 
-// The nodes of the scanned files (sorted already) and of the external names,
-// merged in byte order; `nodeOf` maps a file's index, and an external name's
-// index past the files, to its node. A name that is also a file's path is
-// that file's node.
-std::vector<GraphNode> mergedNodes(const TreeScan& scan, const ExternalNames& externals, std::vector<NodeId>& nodeOf) {
-    const std::vector<std::size_t> order = externals.byName();
+// The nodes of the scanned files and of the external names in byte order of
+// their names; `nodeOf` maps a file's index, and an external name's index
+// past the files, to its node. A file's node is named as aggregateName
+// names it, never as an external name, so no two share a node.
+std::vector<GraphNode> sortedNodes(const TreeScan& scan, const ExternalNames& externals, std::vector<NodeId>& nodeOf) {
     const std::size_t files = scan.files.size();
+    std::vector<GraphNode> parts;
+    parts.reserve(files + externals.size());
+    for (const ScannedFile& file : scan.files)
+        parts.push_back({aggregateName(file.path, Granularity::file), NodeKind::file, {file.path}});
+    for (std::size_t external = 0; external < externals.size(); ++external)
+        parts.push_back({externals.name(external), NodeKind::external, {}});
+    std::vector<std::size_t> order(parts.size());
+    for (std::size_t at = 0; at < order.size(); ++at)
+        order[at] = at;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return parts[a].name < parts[b].name; });
     std::vector<GraphNode> nodes;
-    nodes.reserve(files + externals.size());
-    nodeOf.assign(files + externals.size(), 0);
-    std::size_t file = 0;
-    for (std::size_t at = 0; at <= order.size(); ++at) {
-        const std::string* name = at < order.size() ? &externals.name(order[at]) : nullptr;
-        for (; file < files && (!name || !(*name < scan.files[file].path)); ++file) {
-            if (name && *name == scan.files[file].path)
-                nodeOf[files + order[at]] = nodes.size();
-            nodeOf[file] = nodes.size();
-            const std::string& path = scan.files[file].path;
-            nodes.push_back({path, NodeKind::file, {path}});
-        }
-        if (name && !(file > 0 && scan.files[file - 1].path == *name)) {
-            nodeOf[files + order[at]] = nodes.size();
-            nodes.push_back(GraphNode{*name, NodeKind::external, {}});
-        }
+    nodes.reserve(parts.size());
+    nodeOf.assign(parts.size(), 0);
+    for (const std::size_t part : order) {
+        nodeOf[part] = nodes.size();
+        nodes.push_back(std::move(parts[part]));
     }
     return nodes;
 }
 
 // Built by node number: the scan's files and includes already say which
 // file each include leads to, so that only external names are looked up.
-IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
+IncludeGraph fileGraphOf(const TreeScan& scan, IncludesTaken taken, TreeAnalysis& analysis) {
     const std::size_t files = scan.files.size();
     ExternalNames externals;
     std::vector<IncludeGraph::Edge> edges;
@@ -89,6 +78,8 @@ IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
         const ScannedFile& file = scan.files[from];
         for (const ResolvedInclude& include : file.includes) {
             const IncludeDirective& directive = include.directive;
+            if (taken == IncludesTaken::unconditional && directive.conditional)
+                continue;
             switch (include.resolution) {
             case Resolution::inTree:
             case Resolution::external: {
@@ -108,7 +99,7 @@ IncludeGraph fileGraphOf(const TreeScan& scan, TreeAnalysis& analysis) {
         }
     }
     std::vector<NodeId> nodeOf;
-    std::vector<GraphNode> nodes = mergedNodes(scan, externals, nodeOf);
+    std::vector<GraphNode> nodes = sortedNodes(scan, externals, nodeOf);
     for (IncludeGraph::Edge& edge : edges) {
         edge.from = nodeOf[edge.from];
         edge.to = nodeOf[edge.to];
@@ -122,7 +113,7 @@ bool endsWith(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
-TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity) {
+TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity, IncludesTaken taken) {
     TreeAnalysis analysis;
     analysis.granularity = granularity;
     {
@@ -130,7 +121,7 @@ TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity
         // they go before the second graph is made.
         TreeScan scan = scanTree(options);
         analysis.root = scan.root;
-        analysis.fileGraph = fileGraphOf(scan, analysis);
+        analysis.fileGraph = fileGraphOf(scan, taken, analysis);
         analysis.unreadable = std::move(scan.unreadable);
         analysis.notScanned = std::move(scan.notScanned);
     }
@@ -147,7 +138,7 @@ std::optional<std::string> treeFileAt(const TreeAnalysis& analysis, const std::s
             return std::nullopt;
         relative.erase(0, prefix.size());
     }
-    const std::optional<NodeId> node = analysis.fileGraph.find(relative);
+    const std::optional<NodeId> node = analysis.fileGraph.find(aggregateName(relative, Granularity::file));
     if (!node || analysis.fileGraph.kind(*node) == NodeKind::external)
         return std::nullopt;
     return relative;

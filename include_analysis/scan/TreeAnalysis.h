@@ -63,9 +63,16 @@ struct TreeAnalysis {
     std::vector<std::string> problems;
 };
 
+// Which includes an analysis takes: all, or only those outside any #if,
+// #ifdef, #ifndef, #elif or #else (the includes every build makes, from the
+// files every build reads).
+enum class IncludesTaken { all, unconditional };
+
 // Scans the tree of `options` (throws BadInput as scanTree does) and builds
-// its graphs.
-TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity);
+// its graphs of the includes `taken`; a conditional include left out is no
+// edge, nor missing, nor unresolved.
+TreeAnalysis analyzeTree(const TreeScanOptions& options, Granularity granularity,
+                         IncludesTaken taken = IncludesTaken::all);
 
 // The file of the tree at `path` (relative to the root or absolute), as its
 // node in fileGraph is named; none when the tree has no such file.

@@ -8,8 +8,10 @@
 
 #include "common/Text.h"
 #include "common/WorkerPool.h"
+#include "include_analysis/graph/Glob.h"
 #include "include_analysis/scan/CompileCommands.h"
 #include "include_analysis/scan/CompilerFolders.h"
+#include "include_analysis/scan/GitIgnore.h"
 #include "platform/FileError.h"
 
 namespace analyze {
@@ -27,6 +29,18 @@ SearchFolders commandLineFolders(const TreeScanOptions& options) {
     add(folders.quote, options.quoteDirs);
     add(folders.include, options.includeDirs);
     add(folders.system, options.systemDirs);
+    return folders;
+}
+
+bool givesNoFolder(const SearchFolders& folders) {
+    return folders.quote.empty() && folders.include.empty() && folders.system.empty();
+}
+
+// Where no folder is given at all, the root is one, as an -I: a tree whose
+// includes are written from its top resolves them without being told.
+SearchFolders rootAsFolder(const SourceTree& tree) {
+    SearchFolders folders;
+    folders.include.push_back(tree.root);
     return folders;
 }
 
@@ -54,55 +68,81 @@ private:
     std::unordered_set<std::string> quote_, include_, system_;
 };
 
-// The search chain of every file of the tree.
+// The search chains of the files of the tree. A source file of the compile
+// database is compiled with each of its entries' chains; a file no entry
+// names is compiled with the chains of the files that include it, and only
+// where none does with its fallback: the entries of its folder's, else of
+// all entries. Without a database every file has the one chain of the
+// command line. Entries with the same folders share one chain.
 class SearchPlan {
 public:
-    SearchPlan(const SourceTree& tree, const IncludeResolver& resolver, const TreeScanOptions& options) {
-        const SearchFolders commandLine = commandLineFolders(options);
-        chainOfFile_.assign(tree.files.size(), 0);
+    SearchPlan(const SourceTree& tree, const IncludeResolver& resolver, const TreeScanOptions& options)
+        : resolver_(resolver), commandLine_(commandLineFolders(options)), entryChains_(tree.files.size()) {
+        fallbackOfFile_.assign(tree.files.size(), 0);
         if (!options.compileCommands) {
-            chains_.push_back(resolver.chain(commandLine));
+            chains_.push_back(resolver.chain(givesNoFolder(commandLine_) ? rootAsFolder(tree) : commandLine_));
             return;
         }
         std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands, options.notice);
         addCompilerFolders(entries, options.notice);
         FolderUnion all;
         std::map<std::string, FolderUnion> byFolder;
-        std::map<std::size_t, std::size_t> chainOfSource;
         for (const CompileEntry& entry : entries) {
             all.add(entry.folders);
             const std::optional<std::size_t> source = resolver.fileIndexAt(entry.file);
-            if (!source || chainOfSource.count(*source) != 0)
+            if (!source)
                 continue;
             byFolder[common::folderOf(tree.files[*source])].add(entry.folders);
-            chainOfSource.emplace(*source, add(resolver, entry.folders, commandLine));
+            std::vector<std::size_t>& chains = entryChains_[*source];
+            const std::size_t chain = add(entry.folders);
+            if (std::find(chains.begin(), chains.end(), chain) == chains.end())
+                chains.push_back(chain);
         }
-        const std::size_t allChain = add(resolver, all.folders(), commandLine);
+        const std::size_t allChain = add(all.folders());
         std::map<std::string, std::size_t> chainOfFolder;
         for (const auto& [folder, folders] : byFolder)
-            chainOfFolder.emplace(folder, add(resolver, folders.folders(), commandLine));
+            chainOfFolder.emplace(folder, add(folders.folders()));
         for (std::size_t file = 0; file < tree.files.size(); ++file) {
-            const auto source = chainOfSource.find(file);
             const auto folder = chainOfFolder.find(common::folderOf(tree.files[file]));
-            chainOfFile_[file] = source != chainOfSource.end()   ? source->second
-                                 : folder != chainOfFolder.end() ? folder->second
-                                                                 : allChain;
+            fallbackOfFile_[file] = folder != chainOfFolder.end() ? folder->second : allChain;
         }
     }
 
-    const SearchChain& chainOf(std::size_t file) const { return chains_[chainOfFile_[file]]; }
+    const SearchChain& chain(std::size_t index) const { return chains_[index]; }
+    // The chains of the entries that compile `file`, in database order.
+    const std::vector<std::size_t>& entryChainsOf(std::size_t file) const { return entryChains_[file]; }
+    std::size_t fallbackOf(std::size_t file) const { return fallbackOfFile_[file]; }
 
 private:
-    // The chain of a compilation's folders, then the command line's.
-    std::size_t add(const IncludeResolver& resolver, SearchFolders folders, const SearchFolders& commandLine) {
+    // The chain of a compilation's folders, then the command line's; the
+    // one already made when another compilation has the same.
+    std::size_t add(SearchFolders folders) {
         for (auto list : {&SearchFolders::quote, &SearchFolders::include, &SearchFolders::system})
-            (folders.*list).insert((folders.*list).end(), (commandLine.*list).begin(), (commandLine.*list).end());
-        chains_.push_back(resolver.chain(folders));
-        return chains_.size() - 1;
+            (folders.*list).insert((folders.*list).end(), (commandLine_.*list).begin(), (commandLine_.*list).end());
+        const auto [known, added] = chainByKey_.emplace(keyOf(folders), chains_.size());
+        if (added)
+            chains_.push_back(resolver_.chain(folders));
+        return known->second;
     }
 
+    static std::string keyOf(const SearchFolders& folders) {
+        std::string key;
+        for (const auto* list : {&folders.quote, &folders.include, &folders.system}) {
+            for (const fs::path& folder : *list)
+                key += pathText(folder) + '\n';
+            key += '\0';
+        }
+        for (const ForcedInclude& forced : folders.forced)
+            key += forced.written + '\n' + pathText(forced.folder) + '\0';
+        return key;
+    }
+
+    const IncludeResolver& resolver_;
+    SearchFolders commandLine_;
     std::vector<SearchChain> chains_;
-    std::vector<std::size_t> chainOfFile_;
+    std::unordered_map<std::string, std::size_t> chainByKey_;
+    std::vector<std::vector<std::size_t>> entryChains_;
+    std::vector<std::size_t> fallbackOfFile_;
 };
 
 // The file's bytes, or the system's reason why they cannot be read.
@@ -127,30 +167,85 @@ bool readFile(const fs::path& path, std::string& text, std::string& reason) {
     return true;
 }
 
-enum class FileState : unsigned char { notReached, queued, scanned, unreadable, notScanned };
+enum class FileState : unsigned char { notRead, scanned, unreadable, notScanned };
+
+bool holds(const std::vector<std::size_t>& list, std::size_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool sameAnswer(const ResolvedInclude& a, const ResolvedInclude& b) {
+    return a.resolution == b.resolution && a.target == b.target;
+}
+
+bool isFound(const ResolvedInclude& include) {
+    return include.resolution == Resolution::inTree || include.resolution == Resolution::external;
+}
+
+// What one include of a file gives in every chain it is compiled with, each
+// answer once.
+struct Answers {
+    std::vector<ResolvedInclude> found;
+    // How the include leads nowhere, while no chain finds it.
+    std::optional<ResolvedInclude> nowhere;
+
+    void add(ResolvedInclude answer) {
+        if (!isFound(answer)) {
+            if (!nowhere)
+                nowhere = std::move(answer);
+        } else if (std::none_of(found.begin(), found.end(),
+                                [&](const ResolvedInclude& known) { return sameAnswer(known, answer); })) {
+            found.push_back(std::move(answer));
+        }
+    }
+
+    // Every file it leads to; only where it leads to none, why.
+    void moveInto(std::vector<ResolvedInclude>& includes) {
+        if (found.empty() && nowhere)
+            includes.push_back(std::move(*nowhere));
+        for (ResolvedInclude& answer : found)
+            includes.push_back(std::move(answer));
+    }
+};
+
+// Everything known of one file of the tree; each written by the one thread
+// that scans the file in a wave.
+struct FileScan {
+    FileState state = FileState::notRead;
+    std::string reason;
+    std::vector<IncludeDirective> directives;
+    // The chains the file was resolved with, and those it is still to be.
+    std::vector<std::size_t> chains;
+    std::vector<std::size_t> pending;
+    // Its compilations' own chains, whose forced includes it gets.
+    std::vector<std::size_t> ownChains;
+    std::vector<Answers> forced;
+    std::vector<Answers> answers;
+    // The files of the tree its includes led to in the last wave, each with
+    // the chain that found it.
+    std::vector<std::pair<std::size_t, std::size_t>> reached;
+};
 
 class Scan {
 public:
     Scan(const SourceTree& tree, const IncludeResolver& resolver, const SearchPlan& plan)
-        : tree_(tree),
-          resolver_(resolver),
-          plan_(plan),
-          states_(tree.files.size(), FileState::notReached),
-          includes_(tree.files.size()),
-          reasons_(tree.files.size()) {}
+        : tree_(tree), resolver_(resolver), plan_(plan), files_(tree.files.size()) {}
 
-    // Scans the C and C++ files, then the files their includes name, until
-    // no include names a file not scanned yet.
+    // The compilations of the database first, through every file they
+    // include; then the C and C++ files that none of them reached, each
+    // with its fallback chain, through what they include.
     void run() {
-        std::vector<std::size_t> wave;
+        std::vector<std::size_t> compiled;
         for (std::size_t file = 0; file < tree_.files.size(); ++file) {
-            if (isSourceFileName(tree_.files[file]))
-                wave.push_back(file);
+            for (const std::size_t chain : plan_.entryChainsOf(file))
+                compileWith(file, chain, compiled);
         }
-        while (!wave.empty()) {
-            common::forEachIndexInParallel(wave.size(), common::coreCount(), [&](std::size_t i) { scan(wave[i]); });
-            wave = reachedFrom(wave);
+        runWaves(std::move(compiled));
+        std::vector<std::size_t> unreached;
+        for (std::size_t file = 0; file < tree_.files.size(); ++file) {
+            if (isSourceFileName(tree_.files[file]) && files_[file].chains.empty())
+                compileWith(file, plan_.fallbackOf(file), unreached);
         }
+        runWaves(std::move(unreached));
     }
 
     TreeScan result() {
@@ -159,21 +254,27 @@ public:
         scan.unreadable = tree_.unreadable;
         std::vector<std::size_t> scanIndex(tree_.files.size(), 0);
         for (std::size_t file = 0, at = 0; file < tree_.files.size(); ++file) {
-            if (states_[file] != FileState::notReached)
+            if (files_[file].state != FileState::notRead)
                 scanIndex[file] = at++;
         }
         for (std::size_t file = 0; file < tree_.files.size(); ++file) {
-            if (states_[file] == FileState::notReached)
+            FileScan& scanned = files_[file];
+            if (scanned.state == FileState::notRead)
                 continue;
-            for (ResolvedInclude& include : includes_[file]) {
+            std::vector<ResolvedInclude> includes;
+            for (Answers& answers : scanned.forced)
+                answers.moveInto(includes);
+            for (Answers& answers : scanned.answers)
+                answers.moveInto(includes);
+            for (ResolvedInclude& include : includes) {
                 if (include.resolution == Resolution::inTree)
                     include.targetIndex = scanIndex[include.targetIndex];
             }
-            scan.files.push_back(ScannedFile{tree_.files[file], std::move(includes_[file])});
-            if (states_[file] == FileState::unreadable)
-                scan.unreadable.push_back({tree_.files[file], std::move(reasons_[file])});
-            else if (states_[file] == FileState::notScanned)
-                scan.notScanned.push_back({tree_.files[file], std::move(reasons_[file])});
+            scan.files.push_back(ScannedFile{tree_.files[file], std::move(includes)});
+            if (scanned.state == FileState::unreadable)
+                scan.unreadable.push_back({tree_.files[file], std::move(scanned.reason)});
+            else if (scanned.state == FileState::notScanned)
+                scan.notScanned.push_back({tree_.files[file], std::move(scanned.reason)});
         }
         std::sort(scan.unreadable.begin(), scan.unreadable.end(),
                   [](const UnreadableFile& a, const UnreadableFile& b) { return a.path < b.path; });
@@ -181,60 +282,110 @@ public:
     }
 
 private:
+    void compileWith(std::size_t file, std::size_t chain, std::vector<std::size_t>& wave) {
+        FileScan& scanned = files_[file];
+        if (!holds(scanned.ownChains, chain))
+            scanned.ownChains.push_back(chain);
+        reach(file, chain, wave);
+    }
+
+    // Queues `file` for `chain` unless it was resolved with it already; each
+    // file is in a wave once.
+    void reach(std::size_t file, std::size_t chain, std::vector<std::size_t>& wave) {
+        FileScan& scanned = files_[file];
+        if (holds(scanned.chains, chain) || holds(scanned.pending, chain))
+            return;
+        if (scanned.pending.empty())
+            wave.push_back(file);
+        scanned.pending.push_back(chain);
+    }
+
+    void runWaves(std::vector<std::size_t> wave) {
+        while (!wave.empty()) {
+            common::forEachIndexInParallel(wave.size(), common::coreCount(), [&](std::size_t i) { scan(wave[i]); });
+            std::vector<std::size_t> next;
+            for (const std::size_t file : wave) {
+                for (const auto& [target, chain] : files_[file].reached)
+                    reach(target, chain, next);
+                files_[file].reached.clear();
+            }
+            wave = std::move(next);
+        }
+    }
+
+    // Read once, at the first chain; resolved again for every chain after.
     void scan(std::size_t file) {
-        const std::string& path = tree_.files[file];
+        FileScan& scanned = files_[file];
+        if (scanned.state == FileState::notRead)
+            read(file);
+        const std::vector<std::size_t> pending = std::move(scanned.pending);
+        scanned.pending.clear();
+        scanned.chains.insert(scanned.chains.end(), pending.begin(), pending.end());
+        if (scanned.state != FileState::scanned)
+            return;
+        const SearchFolder folder = resolver_.folderOfFile(tree_.files[file]);
+        for (const std::size_t index : pending) {
+            const SearchChain& chain = plan_.chain(index);
+            if (holds(scanned.ownChains, index)) {
+                for (const ForcedInclude& forced : chain.forced)
+                    answer(scanned, forcedSlot(scanned, forced), index, resolver_.resolveForced(forced, chain));
+            }
+            for (std::size_t at = 0; at < scanned.directives.size(); ++at)
+                answer(scanned, scanned.answers[at], index,
+                       resolver_.resolve(tree_.files[file], folder, chain, scanned.directives[at]));
+        }
+    }
+
+    static Answers& forcedSlot(FileScan& scanned, const ForcedInclude& forced) {
+        for (Answers& answers : scanned.forced) {
+            const ResolvedInclude& first = answers.found.empty() ? *answers.nowhere : answers.found.front();
+            if (first.directive.written == forced.written)
+                return answers;
+        }
+        return scanned.forced.emplace_back();
+    }
+
+    static void answer(FileScan& scanned, Answers& answers, std::size_t chain, ResolvedInclude include) {
+        if (include.resolution == Resolution::inTree)
+            scanned.reached.emplace_back(include.targetIndex, chain);
+        answers.add(std::move(include));
+    }
+
+    void read(std::size_t file) {
+        FileScan& scanned = files_[file];
         std::string text;
-        if (!readFile(tree_.root / textPath(path), text, reasons_[file])) {
-            states_[file] = FileState::unreadable;
+        if (!readFile(tree_.root / textPath(tree_.files[file]), text, scanned.reason)) {
+            scanned.state = FileState::unreadable;
             return;
         }
         if (text.find('\0') != std::string::npos) {
-            states_[file] = FileState::notScanned;
-            reasons_[file] = "binary: it holds NUL bytes";
+            scanned.state = FileState::notScanned;
+            scanned.reason = "binary: it holds NUL bytes";
             return;
         }
-        const SearchChain& chain = plan_.chainOf(file);
-        std::vector<ResolvedInclude>& includes = includes_[file];
-        for (const ForcedInclude& forced : chain.forced)
-            includes.push_back(resolver_.resolveForced(forced, chain));
-        std::vector<IncludeDirective> directives = scanIncludeDirectives(text);
-        includes.reserve(includes.size() + directives.size());
-        const SearchFolder folder = resolver_.folderOfFile(path);
-        for (IncludeDirective& directive : directives)
-            includes.push_back(resolver_.resolve(path, folder, chain, std::move(directive)));
-        states_[file] = FileState::scanned;
-    }
-
-    std::vector<std::size_t> reachedFrom(const std::vector<std::size_t>& wave) {
-        std::vector<std::size_t> next;
-        for (std::size_t file : wave) {
-            for (const ResolvedInclude& include : includes_[file]) {
-                if (include.resolution != Resolution::inTree)
-                    continue;
-                const std::size_t target = include.targetIndex;
-                if (states_[target] == FileState::notReached) {
-                    states_[target] = FileState::queued;
-                    next.push_back(target);
-                }
-            }
-        }
-        return next;
+        scanned.directives = scanIncludeDirectives(text);
+        scanned.answers.resize(scanned.directives.size());
+        scanned.state = FileState::scanned;
     }
 
     const SourceTree& tree_;
     const IncludeResolver& resolver_;
     const SearchPlan& plan_;
-    // One slot per file of the tree, each written by the one thread that
-    // scans the file.
-    std::vector<FileState> states_;
-    std::vector<std::vector<ResolvedInclude>> includes_;
-    std::vector<std::string> reasons_;
+    std::vector<FileScan> files_;
 };
 
 }  // namespace
 
 TreeScan scanTree(const TreeScanOptions& options) {
-    const SourceTree tree = walkSourceTree(options.root);
+    const std::vector<Glob> skip(options.skip.begin(), options.skip.end());
+    std::optional<GitIgnore> ignored;
+    if (options.skipGitIgnored)
+        ignored.emplace(textPath(options.root));
+    const SkipTest skipped = [&](const std::string& relative) {
+        return std::any_of(skip.begin(), skip.end(), [&](const Glob& glob) { return glob.matches(relative); }) ||
+               (ignored && ignored->ignores(relative));
+    };
+    const SourceTree tree = walkSourceTree(options.root, skip.empty() && !ignored ? SkipTest() : skipped);
     const IncludeResolver resolver(tree, options.ignoreCase);
     const SearchPlan plan(tree, resolver, options);
     Scan scan(tree, resolver, plan);

@@ -14,6 +14,8 @@ namespace analyze {
 
 // One source file of the tree and its includes, in file order; an include
 // that a compile command forces (-include FILE) comes first, with line 0.
+// A directive that leads to several files, in the several compilations
+// that read it, is there once for each.
 struct ScannedFile {
     // Relative to the root with '/'; the bytes of the name, whatever they are.
     std::string path;
@@ -41,7 +43,8 @@ struct TreeScan {
 struct TreeScanOptions {
     std::string root;
     // -iquote, -I and -isystem folders, absolute or relative to the working
-    // folder; with a compile database they come after its own.
+    // folder; with a compile database they come after its own. With none of
+    // them and no compile database, the root is the one -I folder.
     std::vector<std::string> quoteDirs, includeDirs, systemDirs;
     // A compile_commands.json or the folder that holds one.
     std::optional<std::string> compileCommands;
@@ -50,13 +53,22 @@ struct TreeScanOptions {
     bool ignoreCase = kFileNamesIgnoreCase;
     // Told one line for each compile database entry left out, and why.
     EntryNotice notice;
+    // Files and folders not scanned at all, as if they were not there: those
+    // a glob matches (by their path relative to the root) and, when asked,
+    // those git ignores where the root is in a work tree.
+    std::vector<std::string> skip;
+    bool skipGitIgnored = false;
 };
 
 // Scans every C and C++ file under the root, in parallel on every core, each
 // file read once, and resolves its includes. A source file of the compile
-// database searches its entry's folders; any other file those of the
-// entries in its folder, else those of all entries. Throws BadInput for a
-// root that cannot be walked or a compile database that cannot be used.
+// database searches the folders of each of its entries; a file the
+// compilations include, those of each compilation that reaches it; any
+// other file those of the entries in its folder, else those of all entries.
+// An include keeps every file it leads to in one of them (one after the
+// other, in the order found), and is missing only where it leads nowhere
+// in all. Throws BadInput for a root that cannot be walked or a compile
+// database that cannot be used.
 TreeScan scanTree(const TreeScanOptions& options);
 
 }  // namespace analyze

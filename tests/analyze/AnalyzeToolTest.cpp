@@ -6,11 +6,19 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/Artifacts.h"
 #include "tests/support/HardInputs.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace {
 
@@ -178,5 +186,46 @@ TEST_F(AnalyzeToolTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
         EXPECT_EQ(result.err, "analyze: cannot write standard output: No space left on device\n") << name;
     }
 }
+
+#ifndef _WIN32
+
+// analyze's status when its standard output is a pipe whose reader has gone
+// before it writes: it is ended by SIGPIPE, as grep and cat are, so that a
+// pipeline such as `analyze ... | head` ends without a word.
+int statusWithReaderGone(const std::vector<std::string>& arguments) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    close(ends[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Whatever the test runner does with SIGPIPE, analyze starts as a
+        // shell would start it.
+        signal(SIGPIPE, SIG_DFL);
+        dup2(ends[1], STDOUT_FILENO);
+        std::vector<char*> argv{const_cast<char*>(kAnalyze)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST_F(AnalyzeToolTest, APipeWhoseReaderHasGoneEndsItBySigpipe) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{dir.path().string()},
+          std::vector<std::string>{"--tree", dir.path().string(), "--format", "json"}}) {
+        const int status = statusWithReaderGone(arguments);
+        EXPECT_TRUE(WIFSIGNALED(status)) << testsupport::joined(arguments) << ": status " << status;
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGPIPE) << testsupport::joined(arguments);
+    }
+}
+
+#endif
 
 }  // namespace

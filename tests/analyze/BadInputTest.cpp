@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "tests/analyze/AnalyzeProgram.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/HelpLayout.h"
+#include "tools/analyze/Options.h"
 
 namespace {
 
@@ -72,6 +74,18 @@ TEST(MaxListLengthTest, WithoutRepeatsIsRefused) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               testsupport::textModeOutput("analyze: --max-list-length needs --repeats (see analyze --help)\n"));
+}
+
+// The analyzer's most, 2^28 names, passed 6 GB before anything was
+// printed: by default a list is left out before it would pass about 1 GiB,
+// 32 bytes a name, and the help says so.
+TEST(MaxListLengthTest, DefaultFitsInAboutAGibibyte) {
+    const char* const arguments[] = {"analyze", "--repeats", "packages"};
+    const analyze::ParsedCommandLine parsed = analyze::parseCommandLine(3, arguments);
+    ASSERT_TRUE(parsed.options.has_value());
+    EXPECT_EQ(parsed.options->maxListLength, std::size_t{1} << 25);
+    const testsupport::ProcessResult help = testsupport::runProgram(testsupport::artifacts::kAnalyze, {"--help"});
+    EXPECT_NE(help.out.find("(default 33554432, about 1 GiB: 32 bytes a name of up"), std::string::npos) << help.out;
 }
 
 // A command line that is wrong gets one line that says why in words, and
@@ -142,11 +156,14 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
                                                     "--iquote DIR",
                                                     "--compile-commands FILE|DIR",
                                                     "--exact",
+                                                    "--skip GLOB ...",
+                                                    "--no-ignore",
                                                     "--ignore-case",
                                                     "--granularity file|component|directory",
                                                     "--affected-by PATH...",
                                                     "--closure",
                                                     "--rules FILE",
+                                                    "--unconditional",
                                                     "--fail-on-cycles",
                                                     "--fail-on-missing",
                                                     "--exclude GLOB ...",

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -109,7 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "src/app/main.cpp:1: includes src/core/parser.h\n"
                      "src/core/parser.h:3: includes include/util/log.h\n"
-                     "include/util/log.h:2: includes include/util/trace.h\n"},
+                     "include/util/log.h:2: includes include/util/trace.h (conditional)\n"},
+        QuestionCase{"WhyOverUnconditionalIncludesFindsNone",
+                     {"--granularity", "file", "--unconditional", "--why", "src/app/main.cpp", "include/util/trace.h"},
+                     1,
+                     ""},
+        QuestionCase{"DependentsOverUnconditionalIncludes",
+                     {"--unconditional", "--dependents-of", "include/util/trace"},
+                     0,
+                     "dependents of include/util/trace:\n"},
         QuestionCase{"WhyTakesAFileForItsComponent",
                      {"--why", "src/core/parser.cpp", "src/core/ast.h"},
                      0,
@@ -143,6 +153,56 @@ INSTANTIATE_TEST_SUITE_P(
                      "CCD: 19.00\nACD: 2.71\nNCCD: 1.12\n"}),
     testsupport::caseName<QuestionCase>);
 
+// b.h includes a.h only under #ifdef: a cycle that the text marks, and that
+// --unconditional leaves out of every question and gate. x's header
+// includes y.h always, its source only under #ifdef: the step from x to y
+// names the directive that is always there.
+class ConditionalTree {
+public:
+    ConditionalTree() {
+        dir_.write("a.h", "#pragma once\n#include \"b.h\"\n");
+        dir_.write("b.h", "#pragma once\n#ifdef WITH_A\n#include \"a.h\"\n#endif\n");
+        dir_.write("x.cpp", "#ifdef WITH_Y\n#include \"y.h\"\n#endif\n");
+        dir_.write("x.h", "#include \"y.h\"\n");
+        dir_.write("y.h", "");
+        dir_.write("rules", "forbid b.h -> a.h\n");
+    }
+    testsupport::ProcessResult run(Names arguments) const {
+        arguments.insert(arguments.begin(), {"--tree", dir_.path().string(), "-I", dir_.path().string()});
+        return runProgram(kAnalyze, arguments);
+    }
+    std::string rules() const { return (dir_.path() / "rules").string(); }
+
+private:
+    testsupport::TempDir dir_;
+};
+
+TEST(TreeConditionalTest, TextMarksEachConditionalStep) {
+    const ConditionalTree tree;
+    EXPECT_EQ(tree.run({"--cycles"}).out,
+              "cycle group:\n  a\n  b\nshortest cycle:\n  a.h:2: includes b\n  b.h:3: includes a (conditional)\n");
+    const testsupport::ProcessResult rules = tree.run({"--rules", tree.rules()});
+    EXPECT_EQ(rules.exitCode, 1);
+    EXPECT_NE(rules.out.find("forbid b.h -> a.h:\n  b.h:3: includes a.h (conditional)\n"), std::string::npos)
+        << rules.out;
+    EXPECT_EQ(tree.run({"--why", "x", "y"}).out, "x.h:1: includes y\n");
+}
+
+TEST(TreeConditionalTest, UnconditionalJudgesOnlyTheIncludesOutsideAnyConditional) {
+    const ConditionalTree tree;
+    for (const Names& gate : {Names{"--fail-on-cycles"}, Names{"--rules", tree.rules()}}) {
+        EXPECT_EQ(tree.run(gate).exitCode, 1) << gate[0];
+        Names unconditional = gate;
+        unconditional.emplace_back("--unconditional");
+        const testsupport::ProcessResult result = tree.run(unconditional);
+        EXPECT_EQ(result.exitCode, 0) << gate[0] << ": " << result.err;
+        EXPECT_NE(result.out.find("includes: 2\ncycles: 0\n"), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(tree.run({"--unconditional", "--cycles"}).out, "");
+    const testsupport::ProcessResult json = tree.run({"--unconditional", "--format", "json"});
+    EXPECT_EQ(json.out.find("\"conditional\": true"), std::string::npos) << json.out;
+}
+
 TEST(TreeAffectedTest, ReadsThePathsFromStandardInput) {
     const TreeFixture tree;
     tree.write("changed.txt", "src/ui/window.h\n" + tree.path("src/core/parser.cpp") + "\n");
@@ -156,6 +216,25 @@ TEST(TreeAffectedTest, ReadsThePathsFromStandardInput) {
               "affected:\n  src/core/config\n  src/core/parser\n  src/ui/window\n"
               "source files:\n  src/core/config.cpp\n  src/core/parser.cpp\n");
 }
+
+#ifndef _WIN32
+
+// A closed standard input, or a folder, is no empty list of changes: a
+// build would take it that nothing is affected.
+TEST(TreeAffectedTest, AStandardInputThatCannotBeReadIsBadInputNamingIt) {
+    const TreeFixture tree;
+    for (const auto& [redirection, reason] : {std::pair<std::string, int>{" <&-", EBADF}, {" </", EISDIR}}) {
+        const std::string command = testsupport::shellQuote(testsupport::artifacts::kAnalyze) + " --tree " +
+                                    testsupport::shellQuote(tree.root()) + " --affected-by -" + redirection;
+        const testsupport::ProcessResult result = testsupport::runProcess(command);
+        EXPECT_EQ(result.exitCode, 2) << redirection;
+        EXPECT_EQ(result.out, "") << redirection;
+        EXPECT_EQ(result.err, "analyze: cannot read standard input (--affected-by -): " +
+                                  std::error_code(reason, std::generic_category()).message() + "\n");
+    }
+}
+
+#endif
 
 Json parsedTree(const TreeFixture& tree, const Names& arguments) {
     Names all{"--format", "json"};
@@ -494,6 +573,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A folder opens as a stream and would read as no rules at all.
         TreeBadInputCase{
             "RulesFileThatIsAFolder", {"--tree", "ROOT", "--rules", "ROOT/src"}, "src: cannot be read: Is a directory"},
+        // An empty name is the command line's fault, whatever the option.
+        TreeBadInputCase{"EmptyRoot", {"--tree", ""}, "analyze: --tree takes a folder, not an empty name (see"},
+        TreeBadInputCase{"EmptyIncludeDir",
+                         {"--tree", "ROOT", "-I", ""},
+                         "analyze: --include-dir takes a folder, not an empty name (see"},
+        TreeBadInputCase{"EmptyQuoteDir", {"--tree", "ROOT", "--iquote", ""}, "--iquote takes a folder, not an empty"},
+        TreeBadInputCase{"EmptySystemDir", {"--tree", "ROOT", "--isystem", ""}, "--isystem takes a folder, not an"},
+        TreeBadInputCase{"EmptyCompileDatabase",
+                         {"--tree", "ROOT", "--compile-commands", ""},
+                         "analyze: --compile-commands takes a file or a folder, not an empty name (see"},
+        TreeBadInputCase{"EmptyRulesFile", {"--tree", "ROOT", "--rules", ""}, "--rules takes a file, not an empty"},
         TreeBadInputCase{"TreeOptionWithoutTree", {"--granularity", "file", "ROOT"}, "--granularity needs --tree"},
         TreeBadInputCase{"DirectoryOptionWithTree", {"--tree", "ROOT", "--external"}, "--external is for one"},
         TreeBadInputCase{"PackageWithTree", {"--tree", "ROOT", "top"}, "DIRECTORY and --tree cannot be given together"},

@@ -152,6 +152,22 @@ TEST(LadderLengthTest, RefusalStatesTheLength) {
     }
 }
 
+// At 65 layers a0's indirect list is saturated: adding its direct list of
+// two must stay saturated, where a sum that wrapped round would be 1. Under
+// a limit of 0 both are refused, so the refusal shows which length was
+// worked out (under the default limit a wrapped 1 would be built, and the
+// walk would write past it).
+TEST(LadderLengthTest, ASumThatWouldWrapIsRefusedAsSaturated) {
+    PackageDirectory dir;
+    DependencyAnalyzer analyzer(0);
+    ASSERT_FALSE(analyzeGraph(analyzer, dir, ladder(65)));
+    Names dependencies{"earlier"};
+    EXPECT_EQ(lengthError(analyzer, "a0", dependencies),
+              "the dependency list of package \"a0\" would hold more than 18446744073709551614 names, more than the 0 "
+              "a list may hold");
+    EXPECT_EQ(dependencies, Names{"earlier"});
+}
+
 struct LimitCase {
     const char* name;
     std::size_t limit;

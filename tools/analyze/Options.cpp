@@ -25,7 +25,8 @@ const char* const kDescription =
     "\n"
     "With --tree ROOT instead: the include graph of every C and C++ file under ROOT, each include resolved as "
     "a compiler resolves it (the including file's folder, then --iquote, -I and --isystem folders, or those "
-    "of a compile database), shown per file, component (the files of one stem in one folder) or directory.";
+    "of a compile database; with none of these, ROOT is the one -I folder), shown per file, component (the files of "
+    "one stem in one folder) or directory.";
 
 const char* const kFooter =
     "With --external, a header of DIRECTORY without a .cpp file (also one reached through a path in the "
@@ -65,6 +66,8 @@ struct OptionTexts {
     CLI::Option* maxListLengthOption = nullptr;
     CLI::Option* treeOption = nullptr;
     CLI::Option* rulesOption = nullptr;
+    CLI::Option* compileCommandsOption = nullptr;
+    CLI::Option* noIgnoreOption = nullptr;
     CLI::Option* directoryOption = nullptr;
     CLI::Option* exactOption = nullptr;
     // Options of one mode only.
@@ -80,7 +83,9 @@ void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts)
                                  "print each dependency list as the analyzer keeps it, one copy per include path");
     texts.maxListLengthOption =
         app.add_option("--max-list-length", options.maxListLength,
-                       "with --repeats: leave out a list longer than N names (default, and most: " +
+                       "with --repeats: leave out a list longer than N names (default " +
+                           std::to_string(Options::kDefaultMaxListLength) +
+                           ", about 1 GiB: 32 bytes a name of up to 15 bytes, a longer one its length more; most " +
                            std::to_string(DependencyAnalyzer::kMaxListLength) + ")")
             ->check(commandline::numberFrom(
                 0, true, static_cast<double>(DependencyAnalyzer::kMaxListLength),
@@ -92,30 +97,53 @@ void defineDirectoryOptions(CLI::App& app, Options& options, OptionTexts& texts)
     texts.directoryOnly = {external, repeats, texts.maxListLengthOption, texts.directoryOption, packages};
 }
 
+// An empty name names no file: said as the command line's fault, before the
+// file system is asked about it.
+CLI::Validator someName(const std::string& what) {
+    return CLI::Validator(
+        [what](const std::string& text) -> std::string {
+            return text.empty() ? "takes " + what + ", not an empty name" : std::string();
+        },
+        "");
+}
+
 // A search folder option takes one folder, as a compiler's does: a second
 // word after it is no folder of it.
 CLI::Option* oneFolderEach(CLI::Option* option) {
     return option->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(someName("a folder"))
         ->type_name("DIR");
 }
 
 void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     TreeScanOptions& scan = options.scan;
-    texts.treeOption =
-        app.add_option("--tree", texts.tree, "analyze every C and C++ file under ROOT instead")->type_name("ROOT");
+    texts.treeOption = app.add_option("--tree", texts.tree, "analyze every C and C++ file under ROOT instead")
+                           ->check(someName("a folder"))
+                           ->type_name("ROOT");
     texts.treeOnly = {
-        oneFolderEach(app.add_option("-I,--include-dir", scan.includeDirs, "a folder -I names (repeatable)")),
+        oneFolderEach(
+            app.add_option("-I,--include-dir", scan.includeDirs,
+                           "a folder -I names (repeatable; with no search folder nor database, ROOT is one)")),
         oneFolderEach(app.add_option("--isystem", scan.systemDirs, "a folder -isystem names (repeatable)")),
         oneFolderEach(app.add_option("--iquote", scan.quoteDirs, "a folder -iquote names (repeatable)")),
-        app.add_option("--compile-commands", texts.compileCommands,
-                       "the compile_commands.json (or its folder) whose entries give the search folders")
-            ->type_name("FILE|DIR"),
+        texts.compileCommandsOption =
+            app.add_option("--compile-commands", texts.compileCommands,
+                           "the compile_commands.json (or its folder) whose entries give the search folders")
+                ->check(someName("a file or a folder"))
+                ->type_name("FILE|DIR"),
         texts.exactOption = app.add_flag(
             "--exact", options.exact,
             "walk each entry of --compile-commands as its compiler does (its own macros and folders, every #if "
             "evaluated): the graph holds only the includes a build takes, JSON each translation unit's files"),
+        app.add_option("--skip", scan.skip,
+                       "scan no file or folder GLOB matches (by its path from ROOT), as if it were not there "
+                       "(repeatable)")
+            ->type_name("GLOB"),
+        texts.noIgnoreOption = app.add_flag("--no-ignore",
+                                            "scan what git ignores too (by default, where ROOT is in "
+                                            "a git work tree, what its .gitignore files name is skipped)"),
         app.add_flag("--ignore-case", scan.ignoreCase,
                      "names compare without regard to case, '\\' separates folders, as on Windows"),
         app.add_option("--granularity", texts.granularity,
@@ -128,8 +156,12 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
             ->type_name("PATH..."),
         app.add_flag("--closure", options.closure,
                      "with --format json: each node's full dependencies and dependents lists"),
-        texts.rulesOption =
-            app.add_option("--rules", texts.rules, "judge every include by the rules of FILE")->type_name("FILE"),
+        texts.rulesOption = app.add_option("--rules", texts.rules, "judge every include by the rules of FILE")
+                                ->check(someName("a file"))
+                                ->type_name("FILE"),
+        app.add_flag("--unconditional", options.unconditional,
+                     "take only the includes outside any #if, #ifdef, #ifndef, #elif or #else: for the questions, "
+                     "the rules, the gates and every format"),
         app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
         app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches")
@@ -145,6 +177,9 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         app.add_flag("--reduce", options.reduce, "show the graph without the includes that other chains imply"),
         app.add_flag("--cluster", options.cluster, "with --format dot: each folder a cluster"),
     };
+    // The walk of each translation unit evaluates every conditional: there
+    // is no "outside any conditional" to take.
+    texts.exactOption->excludes(app.get_option("--unconditional"));
 }
 
 void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
@@ -253,7 +288,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     options.tree = texts.treeOption->count() != 0;
     options.scan.root = texts.tree;
-    if (!texts.compileCommands.empty())
+    options.scan.skipGitIgnored = texts.noIgnoreOption->count() == 0;
+    if (texts.compileCommandsOption->count() != 0)
         options.scan.compileCommands = texts.compileCommands;
     options.format = outputFormatNamed(texts.format);
     options.granularity = valueNamed<Granularity>(

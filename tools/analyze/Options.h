@@ -20,8 +20,13 @@ struct Options {
     std::vector<std::string> packages;
     bool external = false;
     bool repeats = false;
-    // The longest repeat-keeping list to build.
-    std::size_t maxListLength = DependencyAnalyzer::kMaxListLength;
+    // The longest repeat-keeping list to build. A list of N names costs 32 N
+    // bytes (a std::string each, on a 64-bit system) while every name fits
+    // in a string's own 15 bytes, and a longer name its length again, give
+    // or take 16: by default about 1 GiB, where the analyzer's most would
+    // take 8.
+    static constexpr std::size_t kDefaultMaxListLength = std::size_t{1} << 25;
+    std::size_t maxListLength = kDefaultMaxListLength;
 
     // The tree mode: set when --tree was given; `scan.root` is its ROOT.
     bool tree = false;
@@ -33,6 +38,8 @@ struct Options {
     std::vector<std::string> affectedBy;
     bool closure = false;
     std::optional<std::string> rules;
+    // Only the includes outside any conditional count.
+    bool unconditional = false;
     bool failOnCycles = false;
     bool failOnMissing = false;
     // The view of the graph shown: without the nodes matching `exclude`,

@@ -105,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ComponentLeadingDot", "lib/.config", Granularity::component, "lib/.config"},
                       NameCase{"ComponentAtTop", "main.cpp", Granularity::component, "main"},
                       NameCase{"DirectoryOfFile", "lib/sub/token.h", Granularity::directory, "lib/sub"},
-                      NameCase{"DirectoryAtTop", "main.cpp", Granularity::directory, "."}),
+                      NameCase{"DirectoryAtTop", "main.cpp", Granularity::directory, "."},
+                      // Never an external name's form.
+                      NameCase{"FileLikeAnExternalName", "<stdio.h>", Granularity::file, "./<stdio.h>"},
+                      NameCase{"FileInFoldersLikeAnExternalName", "<sys/io.h>", Granularity::file, "./<sys/io.h>"},
+                      NameCase{"ComponentLikeAnExternalName", "<vector>", Granularity::component, "./<vector>"},
+                      NameCase{"ComponentOfSuchAFile", "<stdio.h>", Granularity::component, "<stdio"},
+                      NameCase{"DirectoryLikeAnExternalName", "<vector>/x.h", Granularity::directory, "./<vector>"},
+                      NameCase{"AngleBracketsInside", "a<b>", Granularity::file, "a<b>"}),
     testsupport::caseName<NameCase>);
 
 struct AggregateCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "include_analysis/questions/Rules.h"
 #include "include_analysis/reports/Sarif.h"
 #include "tests/include_analysis/questions/RulesFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -117,17 +119,42 @@ TEST_F(SarifLog, PathsAreURIsRelativeToTheRoot) {
     ASSERT_EQ(forbidden.size(), 2U);
     // A blank and '#' would end or break a URI.
     EXPECT_EQ(placeOf(forbidden[1].at("locations").at(0)), "src/core/my%20file%231.h:1");
-    const std::string root = run().at("originalUriBaseIds").at("SRCROOT").at("uri");
-    EXPECT_EQ(root.rfind("file:///", 0), 0U) << root;
-    EXPECT_EQ(root.substr(root.size() - std::string("/work/tree/").size()), "/work/tree/") << root;
 }
 
-TEST(Sarif, ABaseURIKeepsEveryByteOfTheRootsName) {
+// The base URI of each root, compared whole: a slash too many or too few
+// ("file:////work/tree/", "file://work/tree/") names another place or none.
+struct BaseUriCase {
+    const char* name;
+    const char* root;
+    const char* uri;
+};
+
+class SarifBaseUri : public testing::TestWithParam<BaseUriCase> {};
+
+TEST_P(SarifBaseUri, IsTheRootsFileUriEndingInASlash) {
     std::ostringstream out;
-    analyze::writeSarif(out, {}, {}, std::filesystem::u8path("/tmp/caf\xc3\xa9 100%"));
-    const std::string root = json::parse(out.str()).at("runs").at(0).at("originalUriBaseIds").at("SRCROOT").at("uri");
-    EXPECT_NE(root.find("/caf%C3%A9%20100%25/"), std::string::npos) << root;
+    analyze::writeSarif(out, {}, {}, std::filesystem::u8path(GetParam().root));
+    EXPECT_EQ(json::parse(out.str()).at("runs").at(0).at("originalUriBaseIds").at("SRCROOT").at("uri"), GetParam().uri);
 }
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Sarif, SarifBaseUri,
+                         testing::Values(BaseUriCase{"Drive", "C:/work/tree", "file:///C:/work/tree/"},
+                                         BaseUriCase{"Backslashes", "C:\\work\\tree\\", "file:///C:/work/tree/"},
+                                         BaseUriCase{"Share", "//host/share/src", "file://host/share/src/"},
+                                         BaseUriCase{"EscapedBytes", "C:/tmp/caf\xc3\xa9 100%",
+                                                     "file:///C:/tmp/caf%C3%A9%20100%25/"}),
+                         testsupport::caseName<BaseUriCase>);
+#else
+INSTANTIATE_TEST_SUITE_P(Sarif, SarifBaseUri,
+                         testing::Values(BaseUriCase{"Folder", "/work/tree", "file:///work/tree/"},
+                                         BaseUriCase{"SlashAtTheEnd", "/work/tree/", "file:///work/tree/"},
+                                         BaseUriCase{"NormalForm", "/work/./sub/../tree", "file:///work/tree/"},
+                                         BaseUriCase{"FileSystemRoot", "/", "file:///"},
+                                         BaseUriCase{"EscapedBytes", "/tmp/caf\xc3\xa9 100%",
+                                                     "file:///tmp/caf%C3%A9%20100%25/"}),
+                         testsupport::caseName<BaseUriCase>);
+#endif
 
 TEST(Sarif, ANameOutsideUtf8IsEscapedNeverLost) {
     const analyze::Include step{"caf\xe9.h", "x.h", {"caf\xe9.h", 2}};

@@ -95,7 +95,7 @@ class CompileDatabaseTest : public ::testing::Test {
 protected:
     std::string at(const std::string& relative) const { return (tree_.path() / relative).generic_string(); }
     analyze::TreeScan scan() const {
-        return analyze::scanTree({tree_.path().string(), {}, {}, {}, tree_.path().string(), false, {}});
+        return analyze::scanTree({tree_.path().string(), {}, {}, {}, tree_.path().string(), false, {}, {}, false});
     }
     // The targets of the includes of `path`.
     std::vector<std::string> targetsOf(const analyze::TreeScan& scan, const std::string& path) const {
@@ -192,7 +192,8 @@ TEST_F(CompileDatabaseTest, ARelativeDirectoryIsTakenFromTheDatabasesFolder) {
     const testsupport::TempDir elsewhere;
     elsewhere.write("src/a.cpp", "");
     const testsupport::ScopedWorkingDirectory inElsewhere(elsewhere.path());
-    const analyze::TreeScan result = analyze::scanTree({tree_.path().string(), {}, {}, {}, at("build"), false, {}});
+    const analyze::TreeScan result =
+        analyze::scanTree({tree_.path().string(), {}, {}, {}, at("build"), false, {}, {}, false});
     EXPECT_EQ(targetsOf(result, "src/a.cpp"), std::vector<std::string>{"1 one/x.h"});
 }
 
@@ -238,7 +239,7 @@ TEST_P(BadCompileDatabaseTest, IsBadInputNamingTheFileAndTheCause) {
     const testsupport::TempDir tree;
     const std::string database = tree.write("compile_commands.json", GetParam().content).generic_string();
     try {
-        analyze::scanTree({tree.path().string(), {}, {}, {}, database, false, {}});
+        analyze::scanTree({tree.path().string(), {}, {}, {}, database, false, {}, {}, false});
         FAIL() << "no error";
     } catch (const analyze::BadInput& error) {
         const std::string message = error.what();

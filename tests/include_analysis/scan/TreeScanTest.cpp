@@ -52,7 +52,7 @@ protected:
     std::string at(const std::string& relative) const { return (tree_.path() / relative).string(); }
 
     testsupport::TempDir tree_;
-    analyze::TreeScanOptions options_{tree_.path().string(), {}, {}, {}, std::nullopt, false, {}};
+    analyze::TreeScanOptions options_{tree_.path().string(), {}, {}, {}, std::nullopt, false, {}, {}, false};
 };
 
 // Which of the folders src (the including file's), quote (-iquote), inc (-I)
@@ -220,7 +220,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
     const testsupport::TempDir tree;
     const std::string root = (tree.path() / "absent").string();
     try {
-        analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}});
+        analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}, {}, false});
         FAIL() << "no error";
     } catch (const analyze::BadInput& error) {
         EXPECT_NE(std::string(error.what()).find(root + ": "), std::string::npos) << error.what();
@@ -230,7 +230,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
 TEST(TreeScanRootTest, AFileForARootIsBadInput) {
     const testsupport::TempDir tree;
     const std::string root = tree.write("a.h", "").string();
-    EXPECT_THROW(analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}}), analyze::BadInput);
+    EXPECT_THROW(analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}, {}, false}), analyze::BadInput);
 }
 
 #ifndef _WIN32
