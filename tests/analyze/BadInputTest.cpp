@@ -109,6 +109,8 @@ TEST(WrongCommandLineTest, PrintsOneSentenceAndSeeHelp) {
         {{"--tree", dir, "--granularity", "module"},
          "--granularity takes one of file, component, directory, not 'module'"},
         {{dir, "--tree", dir}, "DIRECTORY and --tree cannot be given together"},
+        {{"--tree", dir, "--compile-commands", dir, "--exact", "--unconditional"},
+         "--exact and --unconditional cannot be given together"},
         {{"--tree", dir, "--external"}, "--external is for one DIRECTORY, not --tree"},
         {{dir, "-I", dir}, "--include-dir needs --tree"},
         {{"--tree", dir, "--exact"}, "--exact needs --compile-commands"},
