@@ -37,6 +37,7 @@ public:
         add(folders_.quote, quote_, folders.quote);
         add(folders_.include, include_, folders.include);
         add(folders_.system, system_, folders.system);
+        folders_.windowsNames = folders_.windowsNames || folders.windowsNames;
     }
     const SearchFolders& folders() const { return folders_; }
 
