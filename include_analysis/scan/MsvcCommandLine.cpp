@@ -170,7 +170,13 @@ private:
 
 bool namesMsvcCompiler(std::string_view program) {
     const std::string name = programName(program);
-    return name == "cl" || name == "clang-cl";
+    constexpr std::string_view kClangCl = "clang-cl";
+    const auto versionOnly = [](std::string_view rest) {
+        return rest.size() > 1 && rest[0] == '-' &&
+               std::all_of(rest.begin() + 1, rest.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    };
+    return name == "cl" || name == kClangCl ||
+           (startsWith(name, kClangCl) && versionOnly(std::string_view(name).substr(kClangCl.size())));
 }
 
 std::string_view compilerOf(const std::vector<std::string>& arguments) {

@@ -10,7 +10,8 @@
 namespace analyze {
 
 // Whether `program` is cl or clang-cl: its file name, after the last '/'
-// or '\', with or without ".exe", in any case.
+// or '\', with or without ".exe", in any case; clang-cl also with a
+// version after a '-', as Debian names it (clang-cl-14).
 bool namesMsvcCompiler(std::string_view program);
 
 // The compiler of a command's arguments: the first that no compiler
