@@ -151,7 +151,9 @@ std::optional<std::size_t> IncludeResolver::fileIndex(const std::string& relativ
     return found->second;
 }
 
-std::optional<std::size_t> IncludeResolver::fileIndexAt(const fs::path& absolute) const {
+std::optional<std::size_t> IncludeResolver::fileIndexAt(const fs::path& absolute, bool windowsNames) const {
+    if (&resolverFor(windowsNames) != this)
+        return resolverFor(true).fileIndexAt(absolute);
     const std::optional<std::string> relative = relativeToRoot(absolute);
     return relative ? treeFile(*relative) : std::nullopt;
 }

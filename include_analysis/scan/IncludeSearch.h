@@ -93,9 +93,9 @@ public:
                             const SearchChain& chain, IncludeDirective directive) const;
     ResolvedInclude resolveForced(const ForcedInclude& forced, const SearchChain& chain) const;
     // The index in the tree's files of a path relative to the root, and of
-    // an absolute path.
+    // an absolute path (named as on Windows when asked).
     std::optional<std::size_t> fileIndex(const std::string& relative) const;
-    std::optional<std::size_t> fileIndexAt(const std::filesystem::path& absolute) const;
+    std::optional<std::size_t> fileIndexAt(const std::filesystem::path& absolute, bool windowsNames = false) const;
 
 private:
     struct Found {

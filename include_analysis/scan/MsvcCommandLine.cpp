@@ -19,11 +19,6 @@ char lowered(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
-}
-
 // The file name of a program without ".exe", as Windows compares it.
 std::string programName(std::string_view program) {
     const std::size_t separator = program.find_last_of("/\\");
@@ -34,11 +29,22 @@ std::string programName(std::string_view program) {
     return name;
 }
 
+#ifdef _WIN32
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+#endif
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 #ifndef _WIN32
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
+}
+
 // `path`, absolute and normal, with each part that is not there as written
 // replaced by the one name in its folder that differs from it only in case.
 fs::path spelledAsOnDisk(const fs::path& path) {
@@ -243,6 +249,9 @@ std::vector<std::string> splitWindowsCommand(std::string_view command) {
 
 fs::path msvcPath(const fs::path& base, const std::string& text) {
 #ifdef _WIN32
+    // The library knows no UNC root, and would join one to the base's drive.
+    if (text.size() > 1 && isSeparator(text[0]) && isSeparator(text[1]))
+        return textPath(text).make_preferred();
     return normalPath(base / textPath(text));
 #else
     std::string slashed = text;

@@ -70,7 +70,7 @@ public:
         std::map<std::size_t, std::size_t> chainOfSource;
         for (const CompileEntry& entry : entries) {
             all.add(entry.folders);
-            const std::optional<std::size_t> source = resolver.fileIndexAt(entry.file);
+            const std::optional<std::size_t> source = resolver.fileIndexAt(entry.file, entry.folders.windowsNames);
             if (!source || chainOfSource.count(*source) != 0)
                 continue;
             byFolder[common::folderOf(tree.files[*source])].add(entry.folders);

@@ -193,6 +193,9 @@ TEST_F(CompileDatabaseTest, AnEntryOfClIsReadAsWindowsReadsIt) {
     const std::string includes = "#include <x.h>\n#include \"y.h\"\n#include \"z\\w.h\"\n";
     tree_.write("src/a.cpp", includes);
     tree_.write("src/b.cpp", includes);
+    // No entry of its own: it searches as the entries of its folder, one of
+    // which is cl's.
+    tree_.write("src/c.h", "#include \"Y.H\"\n");
     tree_.write("compile_commands.json", R"([
         {"directory": ")" + at("build") + R"(", "file": "..\\src\\a.cpp",
          "command": "cl.exe /nologo -I..\\inc\\sub /I \"..\\with space\" /I..\\lib -c ..\\src\\a.cpp"},
@@ -203,6 +206,7 @@ TEST_F(CompileDatabaseTest, AnEntryOfClIsReadAsWindowsReadsIt) {
     EXPECT_EQ(targetsOf(result, "src/a.cpp"),
               (std::vector<std::string>{"1 inc/sub/x.h", "2 with space/Y.h", "3 lib/z/w.h"}));
     EXPECT_EQ(targetsOf(result, "src/b.cpp"), (std::vector<std::string>{"1 inc/sub/x.h", "2 y.h", "3 z\\w.h"}));
+    EXPECT_EQ(targetsOf(result, "src/c.h"), std::vector<std::string>{"1 with space/Y.h"});
 }
 
 // Its working folder, file and folders are found as Windows finds them,
