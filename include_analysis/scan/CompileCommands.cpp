@@ -115,8 +115,7 @@ public:
 private:
     // "arguments" when the entry has them, else "command" split as a shell
     // splits it, or as Windows does for cl and clang-cl.
-    std::optional<std::vector<std::string>> argumentsOf(const Json& entry, const std::string& label,
-                                                        bool msvc) const {
+    std::optional<std::vector<std::string>> argumentsOf(const Json& entry, const std::string& label, bool msvc) const {
         const auto arguments = entry.find("arguments");
         if (arguments != entry.end() && arguments->is_array()) {
             std::vector<std::string> list;

@@ -69,6 +69,7 @@ struct SearchChain {
     // Where an angled name starts.
     std::size_t angledStart = 0;
     std::vector<ForcedInclude> forced;
+    // Made of SearchFolders with Windows names.
     bool windowsNames = false;
 };
 

@@ -203,7 +203,8 @@ std::vector<std::string> splitWindowsCommand(std::string_view command) {
         return arguments;
     const bool quotedProgram = command[at] == '"';
     const std::size_t programStart = quotedProgram ? at + 1 : at;
-    const std::size_t programEnd = std::min(command.find_first_of(quotedProgram ? "\"" : " \t", programStart), command.size());
+    const std::size_t programEnd =
+        std::min(command.find_first_of(quotedProgram ? "\"" : " \t", programStart), command.size());
     arguments.emplace_back(command.substr(programStart, programEnd - programStart));
     at = quotedProgram ? std::min(programEnd + 1, command.size()) : programEnd;
 

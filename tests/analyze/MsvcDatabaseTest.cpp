@@ -76,10 +76,12 @@ private:
     std::optional<std::string> old_;
 };
 
-// One compilation of the tree: its source, its "command" as a Windows build
-// writes it, and what that command means to clang-cl, without the program.
+// One compilation of the tree: its source (named in "file" from the root
+// or from "directory"), its "command" as a Windows build writes it, and what
+// that command means to clang-cl, without the program.
 struct Compilation {
     std::string file;
+    bool absoluteFile;
     std::string command;
     std::vector<std::string> arguments;
 };
@@ -102,42 +104,49 @@ const std::vector<std::pair<std::string, std::string>> kFiles = {
 };
 const std::vector<Compilation> kCompilations = {
     {"src/app/main.cpp",
+     false,
      R"(cl.exe /nologo /TP /DWIN32 "/DNAME=a b" -I..\include /external:I ..\external /std:c++17 /c ..\src\app\main.cpp)",
      {"/nologo", "/TP", "/DWIN32", "/DNAME=a b", "-I..\\include", "/external:I", "..\\external", "/std:c++17", "/c",
       "..\\src\\app\\main.cpp"}},
     {"src/lib/lib.cpp",
+     true,
      R"("C:\Program Files\LLVM\bin\clang-cl.exe" /nologo -imsvc ..\msvc /I"..\include" /FIprelude.h -c ..\src\lib\lib.cpp)",
      {"/nologo", "-imsvc", "..\\msvc", "/I..\\include", "/FIprelude.h", "-c", "..\\src\\lib\\lib.cpp"}},
 };
 
 // Each include of the graph as "from -> to", sorted.
 const std::set<std::string> kEdges = {
-    "external/ext.h -> include/sub/util.h", "include/Config.h -> sdk/platform.h",
-    "src/app/main.cpp -> external/ext.h",   "src/app/main.cpp -> include/Config.h",
-    "src/app/main.cpp -> include/sub/util.h", "src/lib/lib.cpp -> build/prelude.h",
-    "src/lib/lib.cpp -> msvc/m.h",          "src/lib/lib.cpp -> src/lib/lib.h",
+    "external/ext.h -> include/sub/util.h",
+    "include/Config.h -> sdk/platform.h",
+    "src/app/main.cpp -> external/ext.h",
+    "src/app/main.cpp -> include/Config.h",
+    "src/app/main.cpp -> include/sub/util.h",
+    "src/lib/lib.cpp -> build/prelude.h",
+    "src/lib/lib.cpp -> msvc/m.h",
+    "src/lib/lib.cpp -> src/lib/lib.h",
     "src/lib/lib.h -> include/Config.h",
 };
 
 class MsvcDatabaseTest : public ::testing::Test {
 protected:
-    MsvcDatabaseTest() : tree_(std::string("msvc-tree-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    MsvcDatabaseTest()
+        : tree_(std::string("msvc-tree-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
         for (const auto& [name, content] : kFiles) {
             fs::create_directories((tree_.path() / name).parent_path());
             std::ofstream(tree_.path() / name, std::ios::binary) << content;
         }
     }
 
-    // The database: "directory" the build folder as the system names it, and
-    // "file" relative in Windows form for one entry, absolute for the other.
+    // The database: "directory" the build folder and an absolute "file" as
+    // the system names them, a relative "file" in Windows form.
     std::string writeDatabase() const {
         Json database = Json::array();
         for (const Compilation& compilation : kCompilations) {
-            const bool absolute = &compilation == &kCompilations.back();
-            std::string file = absolute ? tree_.native(compilation.file) : "..\\" + compilation.file;
-            if (!absolute)
+            std::string file = compilation.absoluteFile ? tree_.native(compilation.file) : "..\\" + compilation.file;
+            if (!compilation.absoluteFile)
                 std::replace(file.begin(), file.end(), '/', '\\');
-            database.push_back({{"directory", tree_.native("build")}, {"file", file}, {"command", compilation.command}});
+            database.push_back(
+                {{"directory", tree_.native("build")}, {"file", file}, {"command", compilation.command}});
         }
         const std::string path = tree_.native("build/compile_commands.json");
         std::ofstream(path, std::ios::binary) << database.dump(2);
@@ -171,7 +180,8 @@ TEST_F(MsvcDatabaseTest, GivesTheSameGraphOnEverySystem) {
 #ifndef _WIN32
 // The clang-cl on the path, or "" where there is none.
 std::string clangCl() {
-    const testsupport::ProcessResult found = testsupport::runProcess("for name in clang-cl clang-cl-14; do command -v $name && break; done");
+    const testsupport::ProcessResult found =
+        testsupport::runProcess("for name in clang-cl clang-cl-14; do command -v $name && break; done");
     return found.out.substr(0, found.out.find('\n'));
 }
 
@@ -188,7 +198,8 @@ std::set<std::string> shownIncludes(const std::string& output, const fs::path& f
             continue;
         const std::size_t start = line.find_first_not_of(' ', kNote.size());
         const std::size_t depth = start - kNote.size();
-        const std::string file = (folder / line.substr(start)).lexically_normal().lexically_relative(root).generic_string();
+        const std::string file =
+            (folder / line.substr(start)).lexically_normal().lexically_relative(root).generic_string();
         includers.resize(depth);
         edges.insert(includers.back() + " -> " + file);
         includers.push_back(file);
@@ -209,9 +220,9 @@ TEST_F(MsvcDatabaseTest, AgreesWithClangClsShowIncludes) {
         graph[edge.substr(0, edge.find(" -> "))].push_back(edge.substr(edge.find(" -> ") + 4));
     const fs::path build = tree_.path() / "build";
     for (const Compilation& compilation : kCompilations) {
-        std::string command = "cd " + testsupport::shellQuote(build.string()) + " && INCLUDE=" +
-                              testsupport::shellQuote((tree_.path() / "sdk").string()) + " " + compiler +
-                              " --target=x86_64-pc-windows-msvc /showIncludes /Zs";
+        std::string command = "cd " + testsupport::shellQuote(build.string()) +
+                              " && INCLUDE=" + testsupport::shellQuote((tree_.path() / "sdk").string()) + " " +
+                              compiler + " --target=x86_64-pc-windows-msvc /showIncludes /Zs";
         for (std::string argument : compilation.arguments) {
             std::replace(argument.begin(), argument.end(), '\\', '/');  // clang-cl here reads '/' only
             command += " " + testsupport::shellQuote(argument);

@@ -52,10 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("C:\Program Files\LLVM\bin\clang-cl.exe" /c a.cpp)",
                      Arguments{R"(C:\Program Files\LLVM\bin\clang-cl.exe)", "/c", "a.cpp"},
                      {R"(C:\Program Files\LLVM\bin\clang-cl.exe)", "/c", "a.cpp"}},
-        BothWaysCase{"ProgramEndsAtItsClosingQuote",
-                     R"("C:\bin\"cl.exe /c)",
-                     std::nullopt,
-                     {R"(C:\bin\)", "cl.exe", "/c"}},
+        BothWaysCase{
+            "ProgramEndsAtItsClosingQuote", R"("C:\bin\"cl.exe /c)", std::nullopt, {R"(C:\bin\)", "cl.exe", "/c"}},
         BothWaysCase{"EvenBackslashesBeforeAQuoteHalve",
                      R"(cl "/IC:\inc dir\\" x \\\\"y z")",
                      Arguments{"cl", R"(/IC:\inc dir\)", "x", R"(\\y z)"},
@@ -68,10 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(cl \\server\share\a.h \\\x)",
                      Arguments{"cl", R"(\serversharea.h)", R"(\x)"},
                      {"cl", R"(\\server\share\a.h)", R"(\\\x)"}},
-        BothWaysCase{"ThreeQuotesGiveOneAndEndTheGroup",
-                     R"(cl "a""b" c)",
-                     Arguments{"cl", "ab", "c"},
-                     {"cl", R"(a"b c)"}},
+        BothWaysCase{
+            "ThreeQuotesGiveOneAndEndTheGroup", R"(cl "a""b" c)", Arguments{"cl", "ab", "c"}, {"cl", R"(a"b c)"}},
         BothWaysCase{"SingleQuotesAreLetters", "cl '/Ia b'", Arguments{"cl", "/Ia b"}, {"cl", "'/Ia", "b'"}},
         BothWaysCase{"EmptyQuotes", R"(cl "" x)", Arguments{"cl", "", "x"}, {"cl", "", "x"}}),
     testsupport::caseName<BothWaysCase>);
@@ -154,19 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
         MsvcOptionsCase{"ForcedIncludes",
                         {"cl", "/FIpch.h", "-FI", R"(sub\f.h)", "/X"},
                         R"(include: | system: | forced: pch.h sub\f.h | macros: | by ending | std:)"},
-        MsvcOptionsCase{"SystemFoldersInTheOrderClangClSearchesThem",
-                        {"cl", "-imsvcm", "/external:env:MINE", "/external:Is", "/imsvc", "n", "-external:I", "t",
-                         "/X"},
-                        "include: | system: s t m n mine | forced: | macros: | by ending | std:"},
+        MsvcOptionsCase{
+            "SystemFoldersInTheOrderClangClSearchesThem",
+            {"cl", "-imsvcm", "/external:env:MINE", "/external:Is", "/imsvc", "n", "-external:I", "t", "/X"},
+            "include: | system: s t m n mine | forced: | macros: | by ending | std:"},
         MsvcOptionsCase{"EnvironmentFoldersLastWithoutX",
                         {"cl", "/Ia", "-imsvcm"},
                         "include: a | system: m env/one env/two env/ext | forced: | macros: | by ending | std:"},
         MsvcOptionsCase{"LanguageAndStandard",
                         {"cl", "/TC", "/TP", "/std:c++17", "/X"},
                         "include: | system: | forced: | macros: | c++ | std:c++17"},
-        MsvcOptionsCase{"LanguageOfOneFile",
-                        {"cl", "/Tc", "a.c", "/X"},
-                        "include: | system: | forced: | macros: | c | std:"},
+        MsvcOptionsCase{
+            "LanguageOfOneFile", {"cl", "/Tc", "a.c", "/X"}, "include: | system: | forced: | macros: | c | std:"},
         MsvcOptionsCase{"NotOptionsOfTheirs",
                         {"cl", "/Fo", "out.obj", "/Fdx.pdb", "/DEF", "-Xclang", "-Ifrom-clang", "/i", "x", "/u",
                          "/diagnostics:caret", "/X", "/Xclang-ish", "/external:W4", "-isystem", "y"},
@@ -174,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         MsvcOptionsCase{"DashDashEndsTheOptions",
                         {"cl", "/Ia", "--", "/Ib", "/X"},
                         "include: a | system: env/one env/two env/ext | forced: | macros: | by ending | std:"},
-        MsvcOptionsCase{"ValueMissingAtTheEnd", {"cl", "/X", "/I"},
-                        "include: | system: | forced: | macros: | by ending | std:"}),
+        MsvcOptionsCase{
+            "ValueMissingAtTheEnd", {"cl", "/X", "/I"}, "include: | system: | forced: | macros: | by ending | std:"}),
     testsupport::caseName<MsvcOptionsCase>);
 
 // The search folders of an entry come from these options when its compiler
