@@ -148,7 +148,7 @@ protected:
             database.push_back(
                 {{"directory", tree_.native("build")}, {"file", file}, {"command", compilation.command}});
         }
-        const std::string path = tree_.native("build/compile_commands.json");
+        std::string path = tree_.native("build/compile_commands.json");
         std::ofstream(path, std::ios::binary) << database.dump(2);
         return path;
     }
