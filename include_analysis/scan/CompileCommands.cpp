@@ -8,6 +8,7 @@
 
 #include "common/Text.h"
 #include "include_analysis/scan/BadInput.h"
+#include "include_analysis/scan/MsvcCommandLine.h"
 #include "platform/FileError.h"
 
 namespace analyze {
@@ -45,6 +46,39 @@ const std::string* stringMember(const Json& entry, const char* name) {
     return member != entry.end() && member->is_string() ? member->get_ptr<const std::string*>() : nullptr;
 }
 
+// Whether the entry's compiler is cl or clang-cl.
+bool isMsvcEntry(const Json& entry) {
+    const auto arguments = entry.find("arguments");
+    if (arguments != entry.end() && arguments->is_array()) {
+        std::vector<std::string> leading;
+        for (const Json& argument : *arguments) {
+            if (!argument.is_string())
+                break;
+            leading.push_back(argument.get<std::string>());
+            if (!compilerOf(leading).empty())
+                break;
+        }
+        return namesMsvcCompiler(compilerOf(leading));
+    }
+    const std::string* command = stringMember(entry, "command");
+    return command != nullptr && isMsvcCommand(*command);
+}
+
+fs::path entryPath(const fs::path& base, const std::string& text, bool msvc) {
+    return msvc ? msvcPath(base, text) : (base / textPath(text)).lexically_normal();
+}
+
+SearchFolders msvcSearchFolders(const MsvcCommand& command, const fs::path& directory) {
+    SearchFolders folders;
+    folders.include = command.includeFolders;
+    folders.system = command.systemFolders;
+    // clang-cl looks for a forced include in its working folder first.
+    for (const std::string& written : command.forcedIncludes)
+        folders.forced.push_back({written, directory});
+    folders.windowsNames = true;
+    return folders;
+}
+
 // Reads the entries of one database, naming each that is left out.
 class EntryReader {
 public:
@@ -62,8 +96,9 @@ public:
             return leaveOut(place, "no \"file\"");
         if (directory == nullptr)
             return leaveOut("for " + *file, "no \"directory\"");
-        const fs::path workingFolder = (folder_ / textPath(*directory)).lexically_normal();
-        fs::path source = (workingFolder / textPath(*file)).lexically_normal();
+        const bool msvc = isMsvcEntry(entry);
+        const fs::path workingFolder = entryPath(folder_, *directory, msvc);
+        fs::path source = entryPath(workingFolder, *file, msvc);
         const std::string label = "for " + pathText(source);
         std::error_code error;
         const fs::file_status status = fs::status(source, error);
@@ -71,7 +106,7 @@ public:
             return leaveOut(label, error.message());
         if (!fs::is_regular_file(status))
             return leaveOut(label, "not a file");
-        std::optional<std::vector<std::string>> arguments = argumentsOf(entry, label);
+        std::optional<std::vector<std::string>> arguments = argumentsOf(entry, label, msvc);
         if (!arguments)
             return std::nullopt;
         SearchFolders folders = searchFoldersOf(*arguments, workingFolder);
@@ -82,8 +117,8 @@ public:
 
 private:
     // "arguments" when the entry has them, else "command" split as a shell
-    // splits it.
-    std::optional<std::vector<std::string>> argumentsOf(const Json& entry, const std::string& label) const {
+    // splits it, or as Windows does for cl and clang-cl.
+    std::optional<std::vector<std::string>> argumentsOf(const Json& entry, const std::string& label, bool msvc) const {
         const auto arguments = entry.find("arguments");
         if (arguments != entry.end() && arguments->is_array()) {
             std::vector<std::string> list;
@@ -97,6 +132,8 @@ private:
         const std::string* command = stringMember(entry, "command");
         if (command == nullptr)
             return leaveOut(label, "no \"arguments\" or \"command\"");
+        if (msvc)
+            return splitWindowsCommand(*command);
         std::optional<std::vector<std::string>> split = splitCommand(*command);
         if (!split)
             throw BadInput(database_ + ": entry " + label + ": \"command\" cannot be split: a quote is not closed");
@@ -141,6 +178,8 @@ std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder, c
 }
 
 SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const fs::path& directory) {
+    if (namesMsvcCompiler(compilerOf(arguments)))
+        return msvcSearchFolders(readMsvcCommand(arguments, directory), directory);
     SearchFolders folders;
     const auto absolute = [&](const std::string& path) { return normalPath(directory / textPath(path)); };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -167,6 +206,10 @@ SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const f
         }
     }
     return folders;
+}
+
+bool isMsvcCommand(std::string_view command) {
+    return namesMsvcCompiler(compilerOf(splitWindowsCommand(command)));
 }
 
 std::optional<std::vector<std::string>> splitCommand(std::string_view command) {

@@ -29,7 +29,9 @@ using EntryNotice = std::function<void(const std::string&)>;
 // The entries of a compile_commands.json, given as the file or the folder
 // that holds it. An entry needs "directory", "file" (a file that is there)
 // and "arguments" or "command"; relative paths are taken from its
-// "directory", and a relative "directory" from the database's folder. Each
+// "directory", and a relative "directory" from the database's folder. The
+// paths of an entry whose compiler is cl or clang-cl are read as msvcPath
+// reads them. Each
 // entry that lacks one of these is left out and named to `notice`. Throws
 // BadInput naming the file (and the position, for a syntax error) when it
 // cannot be read, is not JSON or has no usable entry, and naming the entry
@@ -38,8 +40,14 @@ std::vector<CompileEntry> readCompileCommands(const std::string& fileOrFolder, c
 
 // The search folders a compiler's arguments give: -I, -iquote, -isystem and
 // -include, each joined to its value or followed by it; relative paths are
-// taken from `directory`.
+// taken from `directory`. For cl and clang-cl (namesMsvcCompiler), those of
+// their own options and of the INCLUDE variable (readMsvcCommand), with
+// names as Windows compares them.
 SearchFolders searchFoldersOf(const std::vector<std::string>& arguments, const std::filesystem::path& directory);
+
+// Whether a "command" runs cl or clang-cl, and so is split as Windows splits
+// it (splitWindowsCommand) rather than as a shell does.
+bool isMsvcCommand(std::string_view command);
 
 // A command line split into arguments as a POSIX shell splits it: blanks
 // separate, quotes and backslashes quote. None when a quote is not closed,

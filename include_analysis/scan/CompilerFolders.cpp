@@ -19,6 +19,10 @@ void addCompilerFolders(std::vector<CompileEntry>& entries, const EntryNotice& n
     std::vector<std::shared_ptr<const preprocessor::CompilerSetup>> setups(entries.size());
     std::vector<std::string> failures(entries.size());
     common::forEachIndexInParallel(entries.size(), common::coreCount(), [&](std::size_t i) {
+        // A cl or clang-cl entry names its system folders itself (INCLUDE,
+        // /external:I, -imsvc); the probe asks as GCC and clang are asked.
+        if (entries[i].folders.windowsNames)
+            return;
         const preprocessor::CompileCommand command = preprocessorCommand(entries[i]);
         if (command.compiler.empty())
             return;

@@ -94,7 +94,10 @@ std::string IncludeResolver::fold(std::string text) const {
 // among the quote folders, and among the include and system folders after
 // them, keeps its place.
 SearchChain IncludeResolver::chain(const SearchFolders& folders) const {
+    if (&resolverFor(folders.windowsNames) != this)
+        return resolverFor(true).chain(folders);
     SearchChain chain;
+    chain.windowsNames = folders.windowsNames;
     std::unordered_set<std::string> quote;
     std::unordered_set<std::string> angled;
     for (const auto* list : {&folders.quote, &folders.include, &folders.system}) {
@@ -109,6 +112,13 @@ SearchChain IncludeResolver::chain(const SearchFolders& folders) const {
     }
     chain.forced = folders.forced;
     return chain;
+}
+
+const IncludeResolver& IncludeResolver::resolverFor(bool windowsNames) const {
+    if (!windowsNames || ignoreCase_)
+        return *this;
+    std::call_once(twinMade_, [this] { ignoringCase_ = std::make_unique<IncludeResolver>(tree_, true); });
+    return *ignoringCase_;
 }
 
 SearchFolder IncludeResolver::folderAt(const fs::path& absolute) const {
@@ -141,7 +151,9 @@ std::optional<std::size_t> IncludeResolver::fileIndex(const std::string& relativ
     return found->second;
 }
 
-std::optional<std::size_t> IncludeResolver::fileIndexAt(const fs::path& absolute) const {
+std::optional<std::size_t> IncludeResolver::fileIndexAt(const fs::path& absolute, bool windowsNames) const {
+    if (&resolverFor(windowsNames) != this)
+        return resolverFor(true).fileIndexAt(absolute);
     const std::optional<std::string> relative = relativeToRoot(absolute);
     return relative ? treeFile(*relative) : std::nullopt;
 }
@@ -246,6 +258,8 @@ SearchFolder IncludeResolver::folderOfFile(const std::string& file) const {
 
 ResolvedInclude IncludeResolver::resolve(const std::string& includingFile, const SearchFolder& includingFolder,
                                          const SearchChain& chain, IncludeDirective directive) const {
+    if (&resolverFor(chain.windowsNames) != this)
+        return resolverFor(true).resolve(includingFile, includingFolder, chain, std::move(directive));
     if (directive.form == IncludeDirective::Form::macro) {
         std::string target = directive.written;
         return ResolvedInclude{std::move(directive), Resolution::unresolved, std::move(target)};
@@ -266,6 +280,8 @@ ResolvedInclude IncludeResolver::resolve(const std::string& includingFile, const
 }
 
 ResolvedInclude IncludeResolver::resolveForced(const ForcedInclude& forced, const SearchChain& chain) const {
+    if (&resolverFor(chain.windowsNames) != this)
+        return resolverFor(true).resolveForced(forced, chain);
     IncludeDirective directive;
     directive.written = forced.written;
     return search(std::move(directive), folderAt(forced.folder), chain, 0);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ struct SearchFolders {
     std::vector<std::filesystem::path> quote, include, system;
     // -include FILE: an include of the source file before its first line.
     std::vector<ForcedInclude> forced;
+    // Names compare without regard to case and '\' separates folders, as
+    // on Windows, for the includes this compilation makes (cl, clang-cl).
+    bool windowsNames = false;
 };
 
 // A folder to look in: in the tree (its path relative to the root) or not.
@@ -65,6 +69,8 @@ struct SearchChain {
     // Where an angled name starts.
     std::size_t angledStart = 0;
     std::vector<ForcedInclude> forced;
+    // Made of SearchFolders with Windows names.
+    bool windowsNames = false;
 };
 
 // Finds what includes name, as a compiler does: a quoted name in the
@@ -73,7 +79,8 @@ struct SearchChain {
 // including file lies in. Files of the tree are found in the tree's list
 // (names compared without regard to case when asked), files outside it on
 // the disk; a name with ".." in it climbs through the folders on the disk,
-// as the system opens it. Safe to use from several threads at once.
+// as the system opens it. A chain of folders with Windows names is searched
+// as when case is ignored. Safe to use from several threads at once.
 class IncludeResolver {
 public:
     IncludeResolver(const SourceTree& tree, bool ignoreCase);
@@ -87,9 +94,9 @@ public:
                             const SearchChain& chain, IncludeDirective directive) const;
     ResolvedInclude resolveForced(const ForcedInclude& forced, const SearchChain& chain) const;
     // The index in the tree's files of a path relative to the root, and of
-    // an absolute path.
+    // an absolute path (named as on Windows when asked).
     std::optional<std::size_t> fileIndex(const std::string& relative) const;
-    std::optional<std::size_t> fileIndexAt(const std::filesystem::path& absolute) const;
+    std::optional<std::size_t> fileIndexAt(const std::filesystem::path& absolute, bool windowsNames = false) const;
 
 private:
     struct Found {
@@ -111,6 +118,8 @@ private:
     bool namesFolder(const IncludeDirective& directive, const std::optional<SearchFolder>& own,
                      const SearchChain& chain, std::size_t start) const;
     std::string fold(std::string text) const;
+    // The resolver of a chain: this one, or its twin that ignores case.
+    const IncludeResolver& resolverFor(bool windowsNames) const;
 
     const SourceTree& tree_;
     bool ignoreCase_;
@@ -119,6 +128,9 @@ private:
     mutable std::mutex diskMutex_;
     mutable std::unordered_map<std::string, bool> diskFiles_;
     mutable std::unordered_map<std::string, std::optional<std::filesystem::path>> realFolders_;
+    // Made when first asked for: most trees have no Windows names.
+    mutable std::once_flag twinMade_;
+    mutable std::unique_ptr<IncludeResolver> ignoringCase_;
 };
 
 }  // namespace analyze

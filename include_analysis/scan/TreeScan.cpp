@@ -52,6 +52,7 @@ public:
         add(folders_.quote, quote_, folders.quote);
         add(folders_.include, include_, folders.include);
         add(folders_.system, system_, folders.system);
+        folders_.windowsNames = folders_.windowsNames || folders.windowsNames;
     }
     const SearchFolders& folders() const { return folders_; }
 
@@ -89,7 +90,7 @@ public:
         std::map<std::string, FolderUnion> byFolder;
         for (const CompileEntry& entry : entries) {
             all.add(entry.folders);
-            const std::optional<std::size_t> source = resolver.fileIndexAt(entry.file);
+            const std::optional<std::size_t> source = resolver.fileIndexAt(entry.file, entry.folders.windowsNames);
             if (!source)
                 continue;
             byFolder[common::folderOf(tree.files[*source])].add(entry.folders);
@@ -134,6 +135,8 @@ private:
         }
         for (const ForcedInclude& forced : folders.forced)
             key += forced.written + '\n' + pathText(forced.folder) + '\0';
+        // The same folders name other files where names compare as on Windows.
+        key += folders.windowsNames ? 'w' : 'p';
         return key;
     }
 

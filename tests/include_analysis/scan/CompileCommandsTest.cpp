@@ -182,6 +182,47 @@ TEST_F(CompileDatabaseTest, ArgumentsWinOverACommand) {
     EXPECT_EQ(targetsOf(scan(), "src/a.cpp"), std::vector<std::string>{"1 one/x.h"});
 }
 
+// An entry of cl or clang-cl is read as Windows reads it: its command split
+// by Windows's rules, its options and paths those of cl, and the names its
+// includes make compared without regard to case, with '\' separating
+// folders; an entry of another compiler keeps the POSIX rules.
+TEST_F(CompileDatabaseTest, AnEntryOfClIsReadAsWindowsReadsIt) {
+    tree_.write("inc/sub/x.h", "");
+    tree_.write("with space/Y.h", "");
+    tree_.write("lib/z/w.h", "");
+    const std::string includes = "#include <x.h>\n#include \"y.h\"\n#include \"z\\w.h\"\n";
+    tree_.write("src/a.cpp", includes);
+    tree_.write("src/b.cpp", includes);
+    // No entry of its own: it searches as the entries of its folder, one of
+    // which is cl's.
+    tree_.write("src/c.h", "#include \"Y.H\"\n");
+    tree_.write("compile_commands.json", R"([
+        {"directory": ")" + at("build") + R"(", "file": "..\\src\\a.cpp",
+         "command": "cl.exe /nologo -I..\\inc\\sub /I \"..\\with space\" /I..\\lib -c ..\\src\\a.cpp"},
+        {"directory": ")" + at("build") + R"(", "file": "../src/b.cpp",
+         "arguments": ["g++", "-I../inc/sub", "-I../with space", "-I../lib", "-c", "../src/b.cpp"]}
+    ])");
+    const analyze::TreeScan result = scan();
+    EXPECT_EQ(targetsOf(result, "src/a.cpp"),
+              (std::vector<std::string>{"1 inc/sub/x.h", "2 with space/Y.h", "3 lib/z/w.h"}));
+    EXPECT_EQ(targetsOf(result, "src/b.cpp"), (std::vector<std::string>{"1 inc/sub/x.h", "2 y.h", "3 z\\w.h"}));
+    EXPECT_EQ(targetsOf(result, "src/c.h"), std::vector<std::string>{"1 with space/Y.h"});
+}
+
+// Its working folder, file and folders are found as Windows finds them,
+// whatever their case; a forced include is looked for in the working folder
+// first, as clang-cl does.
+TEST_F(CompileDatabaseTest, AnEntryOfClNamesItsPathsInAnyCase) {
+    tree_.write("inc/x.h", "");
+    tree_.write("build/prelude.h", "");
+    tree_.write("src/prelude.h", "");
+    tree_.write("src/a.cpp", "#include <X.h>\n");
+    tree_.write("compile_commands.json", R"([{"directory": ")" + at("BUILD") +
+                                             R"(", "file": "..\\SRC\\A.CPP",
+        "arguments": ["C:\\LLVM\\bin\\Clang-Cl.EXE", "/I..\\INC", "/FIPrelude.h", "-c", "..\\src\\a.cpp"]}])");
+    EXPECT_EQ(targetsOf(scan(), "src/a.cpp"), (std::vector<std::string>{"0 build/prelude.h", "1 inc/x.h"}));
+}
+
 // Where the analysis runs changes nothing: a relative "directory" is the
 // database's folder's.
 TEST_F(CompileDatabaseTest, ARelativeDirectoryIsTakenFromTheDatabasesFolder) {
