@@ -103,35 +103,87 @@ MacroDefinition parseCommandLineDefinition(const std::string& operand) {
 }
 
 MacroTable::MacroTable() {
-    for (const auto& [name, kind] :
-         {std::pair{"__LINE__", BuiltinMacro::Line}, std::pair{"__COUNTER__", BuiltinMacro::Counter},
-          std::pair{"__INCLUDE_LEVEL__", BuiltinMacro::IncludeLevel}, std::pair{"__FILE__", BuiltinMacro::Text},
-          std::pair{"__BASE_FILE__", BuiltinMacro::Text}, std::pair{"__FILE_NAME__", BuiltinMacro::Text},
-          std::pair{"__DATE__", BuiltinMacro::Text}, std::pair{"__TIME__", BuiltinMacro::Text},
-          std::pair{"__TIMESTAMP__", BuiltinMacro::Text}})
-        define(builtin(name, kind));
+    // Shared by every table, so that their definitions outlive all of them.
+    static const std::vector<MacroPointer> builtins = [] {
+        std::vector<MacroPointer> macros;
+        for (const auto& [name, kind] :
+             {std::pair{"__LINE__", BuiltinMacro::Line}, std::pair{"__COUNTER__", BuiltinMacro::Counter},
+              std::pair{"__INCLUDE_LEVEL__", BuiltinMacro::IncludeLevel}, std::pair{"__FILE__", BuiltinMacro::Text},
+              std::pair{"__BASE_FILE__", BuiltinMacro::Text}, std::pair{"__FILE_NAME__", BuiltinMacro::Text},
+              std::pair{"__DATE__", BuiltinMacro::Text}, std::pair{"__TIME__", BuiltinMacro::Text},
+              std::pair{"__TIMESTAMP__", BuiltinMacro::Text}})
+            macros.push_back(builtin(name, kind));
+        return macros;
+    }();
+    for (const MacroPointer& macro : builtins)
+        define(macro.get());
+}
+
+const Macro* MacroTable::find(const std::string& name) const {
+    if (reader_ == nullptr)
+        return peek(name);
+    const auto& [key, entry] = *macros_.try_emplace(name).first;
+    reader_->macroRead(key, entry.macro, entry.written);
+    return entry.macro;
+}
+
+const Macro* MacroTable::peek(const std::string& name) const {
+    const auto found = macros_.find(name);
+    return found == macros_.end() ? nullptr : found->second.macro;
+}
+
+MacroTable MacroTable::sharing(const MacroTable& base) {
+    MacroTable table;
+    table.macros_ = base.macros_;
+    table.pushed_ = base.pushed_;
+    table.writes_ = base.writes_;
+    return table;
+}
+
+void MacroTable::set(const std::string& name, const Macro* macro) {
+    Entry& entry = macros_[name];
+    entry.macro = macro;
+    entry.written = ++writes_;
 }
 
 void MacroTable::define(MacroPointer macro) {
-    std::string name = macro->name;
-    macros_[std::move(name)] = std::move(macro);
+    const Macro* kept = macro.get();
+    owned_.push_back(std::move(macro));
+    define(kept);
+}
+
+void MacroTable::define(const Macro* macro) {
+    set(macro->name, macro);
+}
+
+void MacroTable::undefine(const std::string& name) {
+    // A name never defined needs no entry, unless a reader keeps it.
+    if (reader_ != nullptr || macros_.count(name) != 0)
+        set(name, nullptr);
 }
 
 void MacroTable::push(const std::string& name) {
-    const auto found = macros_.find(name);
-    pushed_[name].push_back(found == macros_.end() ? nullptr : found->second);
+    pushed_[name].push_back(peek(name));
 }
 
 void MacroTable::pop(const std::string& name) {
     const auto stack = pushed_.find(name);
     if (stack == pushed_.end() || stack->second.empty())
         return;
-    MacroPointer saved = std::move(stack->second.back());
+    const Macro* saved = stack->second.back();
     stack->second.pop_back();
-    if (saved)
-        macros_[name] = std::move(saved);
-    else
-        macros_.erase(name);
+    set(name, saved);
+}
+
+bool sameDefinition(const Macro* a, const Macro* b) {
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->builtin != b->builtin || a->functionLike != b->functionLike ||
+        a->variadic != b->variadic || a->parameters != b->parameters || a->body.size() != b->body.size())
+        return false;
+    return std::equal(a->body.begin(), a->body.end(), b->body.begin(), [](const Token& x, const Token& y) {
+        return x.text == y.text && x.kind == y.kind && x.spaceBefore == y.spaceBefore && x.parameter == y.parameter;
+    });
 }
 
 }  // namespace preprocessor

@@ -120,7 +120,7 @@ public:
           setup_(setup),
           files_(files),
           chain_(searchChainOf(command, setup, files)),
-          macros_(setup.predefined()) {}
+          macros_(MacroTable::sharing(setup.predefined())) {}
 
     UnitFiles run() {
         applyMacroOptions();
@@ -366,7 +366,7 @@ private:
                 break;
             case DirectiveKind::Define:
                 if (directive.definition.macro)
-                    macros_.define(directive.definition.macro);
+                    macros_.define(directive.definition.macro.get());
                 else
                     problem(file, directive.line, directive.definition.error);
                 break;
