@@ -1,6 +1,7 @@
 #include "include_analysis/preprocessor/MacroTable.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace preprocessor {
 
@@ -119,31 +120,89 @@ MacroTable::MacroTable() {
         define(macro.get());
 }
 
-const Macro* MacroTable::find(const std::string& name) const {
-    if (reader_ == nullptr)
-        return peek(name);
-    const auto& [key, entry] = *macros_.try_emplace(name).first;
-    reader_->macroRead(key, entry.macro, entry.written);
-    return entry.macro;
+namespace {
+
+constexpr std::size_t kFirstSlots = 1024;
+constexpr std::size_t kNameBlock = 4096;
+
+}  // namespace
+
+const MacroTable::Slot* MacroTable::lookup(std::string_view name, std::size_t hash) const {
+    if (slots_.empty())
+        return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.name.data() == nullptr)
+            return nullptr;
+        if (slot.hash == hash && slot.name == name)
+            return &slot;
+    }
 }
 
-const Macro* MacroTable::peek(const std::string& name) const {
-    const auto found = macros_.find(name);
-    return found == macros_.end() ? nullptr : found->second.macro;
+MacroTable::Slot& MacroTable::slotOf(std::string_view name, bool stable) const {
+    const std::size_t hash = std::hash<std::string_view>()(name);
+    if (const Slot* found = lookup(name, hash))
+        return const_cast<Slot&>(*found);
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max(kFirstSlots, 2 * slots_.size()));
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.name.data() == nullptr)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].name.data() != nullptr)
+                i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+    if (!stable) {
+        if (names_.empty() || nameUsed_ + name.size() > nameBlockSize_) {
+            nameBlockSize_ = std::max(kNameBlock, name.size());
+            names_.push_back(std::make_unique<char[]>(nameBlockSize_));
+            nameUsed_ = 0;
+        }
+        char* copy = names_.back().get() + nameUsed_;
+        std::copy(name.begin(), name.end(), copy);
+        nameUsed_ += name.size();
+        name = std::string_view(copy, name.size());
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].name.data() != nullptr)
+        i = (i + 1) & mask;
+    ++used_;
+    slots_[i] = Slot{name, hash, nullptr, 0};
+    return slots_[i];
+}
+
+const Macro* MacroTable::find(std::string_view name) const {
+    if (reader_ == nullptr)
+        return peek(name);
+    const Slot& slot = slotOf(name, false);
+    reader_->macroRead(slot.name, slot.macro, slot.written);
+    return slot.macro;
+}
+
+const Macro* MacroTable::peek(std::string_view name) const {
+    const Slot* slot = lookup(name, std::hash<std::string_view>()(name));
+    return slot == nullptr ? nullptr : slot->macro;
 }
 
 MacroTable MacroTable::sharing(const MacroTable& base) {
     MacroTable table;
-    table.macros_ = base.macros_;
+    table.slots_ = base.slots_;
+    table.used_ = base.used_;
     table.pushed_ = base.pushed_;
     table.writes_ = base.writes_;
     return table;
 }
 
-void MacroTable::set(const std::string& name, const Macro* macro) {
-    Entry& entry = macros_[name];
-    entry.macro = macro;
-    entry.written = ++writes_;
+void MacroTable::set(std::string_view name, bool stable, const Macro* macro) {
+    Slot& slot = slotOf(name, stable);
+    slot.macro = macro;
+    slot.written = ++writes_;
 }
 
 void MacroTable::define(MacroPointer macro) {
@@ -153,13 +212,13 @@ void MacroTable::define(MacroPointer macro) {
 }
 
 void MacroTable::define(const Macro* macro) {
-    set(macro->name, macro);
+    set(macro->name, true, macro);
 }
 
-void MacroTable::undefine(const std::string& name) {
-    // A name never defined needs no entry, unless a reader keeps it.
-    if (reader_ != nullptr || macros_.count(name) != 0)
-        set(name, nullptr);
+void MacroTable::undefine(std::string_view name) {
+    // A name never defined needs no slot, unless a reader keeps it.
+    if (reader_ != nullptr || peek(name) != nullptr)
+        set(name, false, nullptr);
 }
 
 void MacroTable::push(const std::string& name) {
@@ -172,7 +231,7 @@ void MacroTable::pop(const std::string& name) {
         return;
     const Macro* saved = stack->second.back();
     stack->second.pop_back();
-    set(name, saved);
+    set(name, false, saved);
 }
 
 bool sameDefinition(const Macro* a, const Macro* b) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,12 +41,12 @@ MacroDefinition parseDefinition(const Tokens& tokens);
 MacroDefinition parseCommandLineDefinition(const std::string& operand);
 
 // Told of every name a table is asked for: the name as the table keeps it
-// (the same string for as long as the table lives), what it stands for
-// (null when nothing), and the table's write count when it was last
-// defined or undefined (0 for never).
+// (its characters stay where they are for as long as the table lives),
+// what it stands for (null when nothing), and the table's write count
+// when it was last defined or undefined (0 for never).
 class MacroReads {
 public:
-    virtual void macroRead(const std::string& name, const Macro* macro, std::uint64_t written) = 0;
+    virtual void macroRead(std::string_view name, const Macro* macro, std::uint64_t written) = 0;
 
 protected:
     ~MacroReads() = default;
@@ -54,24 +55,25 @@ protected:
 // The macros defined at one point of a translation unit. A table holds
 // definitions that live longer than it (each file's #define is parsed once
 // for every unit that reads it, a compiler's predefined macros once for
-// its setup), so that copying one touches no definition.
+// its setup), so that copying one touches no definition and allocates
+// next to nothing: the names are kept in one open-addressed array.
 class MacroTable {
 public:
     // A table that knows __LINE__, __FILE__, __COUNTER__ and __INCLUDE_LEVEL__.
     MacroTable();
-    // A table with the macros of `base`, sharing its definitions: `base`
-    // must outlive it.
+    // A table with the macros of `base`, sharing its definitions and
+    // names: `base` must outlive it.
     static MacroTable sharing(const MacroTable& base);
 
-    const Macro* find(const std::string& name) const;
-    bool isDefined(const std::string& name) const { return find(name) != nullptr; }
+    const Macro* find(std::string_view name) const;
+    bool isDefined(std::string_view name) const { return find(name) != nullptr; }
     // What `name` stands for, without telling the reader.
-    const Macro* peek(const std::string& name) const;
+    const Macro* peek(std::string_view name) const;
     // A definition the table keeps alive itself.
     void define(MacroPointer macro);
     // A definition that outlives the table.
     void define(const Macro* macro);
-    void undefine(const std::string& name);
+    void undefine(std::string_view name);
     // #pragma push_macro("name") and pop_macro("name").
     void push(const std::string& name);
     void pop(const std::string& name);
@@ -83,14 +85,25 @@ public:
     void setReader(MacroReads* reader) { reader_ = reader; }
 
 private:
-    struct Entry {
+    // An undefined name stays as a slot without macro, with when it was undefined.
+    struct Slot {
+        std::string_view name;
+        std::size_t hash = 0;
         const Macro* macro = nullptr;
         std::uint64_t written = 0;
     };
-    void set(const std::string& name, const Macro* macro);
+    const Slot* lookup(std::string_view name, std::size_t hash) const;
+    // The slot of `name`, made when there is none; `stable` tells that its
+    // characters outlive the table, else they are copied.
+    Slot& slotOf(std::string_view name, bool stable) const;
+    void set(std::string_view name, bool stable, const Macro* macro);
 
-    // An undefined name stays as an entry without macro, with when it was undefined.
-    mutable std::unordered_map<std::string, Entry> macros_;
+    mutable std::vector<Slot> slots_;
+    mutable std::size_t used_ = 0;
+    // The names copied, in blocks that never move.
+    mutable std::vector<std::unique_ptr<char[]>> names_;
+    mutable std::size_t nameBlockSize_ = 0;
+    mutable std::size_t nameUsed_ = 0;
     std::unordered_map<std::string, std::vector<const Macro*>> pushed_;
     std::vector<MacroPointer> owned_;
     std::uint64_t writes_ = 0;
