@@ -506,10 +506,11 @@ private:
             return std::less<const char*>()(a.name.data(), b.name.data());
         };
         std::sort(recording.macroReads.begin(), recording.macroReads.end(), byName);
-        const auto sameName = [](const RawMacroRead& a, const RawMacroRead& b) { return a.name.data() == b.name.data(); };
-        recording.macroReads.erase(
-            std::unique(recording.macroReads.begin(), recording.macroReads.end(), sameName),
-            recording.macroReads.end());
+        const auto sameName = [](const RawMacroRead& a, const RawMacroRead& b) {
+            return a.name.data() == b.name.data();
+        };
+        recording.macroReads.erase(std::unique(recording.macroReads.begin(), recording.macroReads.end(), sameName),
+                                   recording.macroReads.end());
         walk->macroReads.reserve(recording.macroReads.size());
         for (const RawMacroRead& read : recording.macroReads)
             walk->macroReads.push_back(HeaderWalk::MacroRead{std::string(read.name), read.macro});
