@@ -63,8 +63,7 @@ inline bool holdsLineEnd(const std::string& value) {
 inline std::string escaped(const std::string& value) {
     std::string out;
     out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
+    for (const char c : value) {
         if (c == '\\')
             out += "\\\\";
         else if (c == '\n')
@@ -305,8 +304,8 @@ inline Reading read(const std::string& output, const std::string& lineEnd) {
 inline std::vector<Block> parse(const std::string& output, const std::string& lineEnd) {
     const Reading reading = read(output, lineEnd);
     std::vector<Block> blocks;
-    for (std::size_t i = 0; i < reading.blocks.size(); ++i)
-        blocks.push_back(reading.blocks[i].block);
+    for (const Found& found : reading.blocks)
+        blocks.push_back(found.block);
     return blocks;
 }
 

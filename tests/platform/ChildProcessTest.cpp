@@ -105,7 +105,7 @@ TEST(RunChildProcessTest, WhatTheChildWroteJustBeforeItEndedIsPassedOn) {
         if (!first)
             return;
         const pid_t child = static_cast<pid_t>(std::stol(output));
-        std::ofstream{go};
+        const std::ofstream goFile(go);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!(childEnded = waitsToBeReaped(child)) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
