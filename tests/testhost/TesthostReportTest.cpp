@@ -51,8 +51,9 @@ TEST(TesthostReportTest, UnderRepeatEachCaseIsNamedWithItsRunAndTheFailedRunIsSa
     EXPECT_NE(chatty.out.find(textModeOutput("failed case: two\\nlines (run 1)\n")), std::string::npos) << chatty.out;
     EXPECT_NE(chatty.out.find(textModeOutput("\n4 passed, 4 failed\n")), std::string::npos) << chatty.out;
     const auto flaky = testhost({"--repeat", "3", fixtures::kFlaky, fixtures::kCrashing});
-    EXPECT_NE(flaky.out.find(": run() returned false in run 1 of 3\n"), std::string::npos) << flaky.out;
-    EXPECT_NE(flaky.out.find(std::string(fixtures::kAccessViolation) + " in run 1 of 3\n"), std::string::npos)
+    EXPECT_NE(flaky.out.find(textModeOutput(": run() returned false in run 1 of 3\n")), std::string::npos) << flaky.out;
+    EXPECT_NE(flaky.out.find(textModeOutput(std::string(fixtures::kAccessViolation) + " in run 1 of 3\n")),
+              std::string::npos)
         << flaky.out;
 }
 
