@@ -33,6 +33,11 @@ struct Options {
     std::vector<std::string> affectedBy;
     bool closure = false;
     std::optional<std::string> rules;
+    // What the includes cost a build: the first `top` rows of each list in
+    // text; with `history`, the hotspots of the commits it names.
+    bool cost = false;
+    std::size_t top = 20;
+    std::optional<std::string> history;
     bool failOnCycles = false;
     bool failOnMissing = false;
     // The view of the graph shown: without the nodes matching `exclude`,
