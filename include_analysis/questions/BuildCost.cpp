@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <tuple>
@@ -84,8 +84,8 @@ Directives directivesOf(const IncludeGraph& graph) {
     directives.ofEdge.resize(edges.size());
     for (std::size_t at = 0; at < sorted.size(); ++at) {
         const IncludeGraph::Edge& edge = edges[sorted[at]];
-        const bool sameLine = at != 0 && edges[sorted[at - 1]].from == edge.from &&
-                              edges[sorted[at - 1]].site.line == edge.site.line;
+        const bool sameLine =
+            at != 0 && edges[sorted[at - 1]].from == edge.from && edges[sorted[at - 1]].site.line == edge.site.line;
         if (!sameLine)
             directives.firstEdge.push_back(sorted[at]);
         directives.ofEdge[sorted[at]] = directives.firstEdge.size() - 1;
@@ -204,10 +204,12 @@ std::vector<DirectiveCost> includesOf(const IncludeGraph& graph, const Directive
         const IncludeGraph::Edge& edge = graph.edges()[directives.firstEdge[directive]];
         const std::size_t units = totals.unitsOfDirective()[directive];
         if (units != 0 && edge.site.line != 0)
-            includes.push_back({edge.site.file, edge.site.line, graph.name(edge.to), units, totals.saving()[directive]});
+            includes.push_back(
+                {edge.site.file, edge.site.line, graph.name(edge.to), units, totals.saving()[directive]});
     }
     std::sort(includes.begin(), includes.end(), [](const DirectiveCost& a, const DirectiveCost& b) {
-        return std::make_tuple(b.saving, std::cref(a.file), a.line) < std::make_tuple(a.saving, std::cref(b.file), b.line);
+        return std::make_tuple(b.saving, std::cref(a.file), a.line) <
+               std::make_tuple(a.saving, std::cref(b.file), b.line);
     });
     return includes;
 }
@@ -229,8 +231,8 @@ std::vector<Hotspot> hotspotsOf(const IncludeGraph& graph, const FileChanges& ch
 
 }  // namespace
 
-BuildCost buildCost(const TreeAnalysis& analysis, const std::vector<UnitIncludes>& units,
-                    const FileChanges* changes, std::size_t threads) {
+BuildCost buildCost(const TreeAnalysis& analysis, const std::vector<UnitIncludes>& units, const FileChanges* changes,
+                    std::size_t threads) {
     const IncludeGraph& graph = analysis.fileGraph;
     const std::vector<FileSize> sizes = sizesOf(analysis, units, threads);
     const Directives directives = directivesOf(graph);

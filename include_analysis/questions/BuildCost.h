@@ -68,7 +68,7 @@ struct BuildCost {
 // dominators of each unit's include graph (with a node of its own for each
 // directive): the files only that directive's node leads to. With
 // `changes`, the hotspots of the files of the graph that changed.
-BuildCost buildCost(const TreeAnalysis& analysis, const std::vector<UnitIncludes>& units,
-                    const FileChanges* changes, std::size_t threads);
+BuildCost buildCost(const TreeAnalysis& analysis, const std::vector<UnitIncludes>& units, const FileChanges* changes,
+                    std::size_t threads);
 
 }  // namespace analyze

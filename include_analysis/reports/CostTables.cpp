@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace analyze {
@@ -70,9 +70,9 @@ void writeCostTables(std::ostream& out, const BuildCost& cost, std::size_t rows)
               });
     writeList(out, "includes by saving", cost.includes, rows, {"saving", "units", "directive: target"},
               [](const DirectiveCost& include) {
-                  return std::vector<std::string>{figure(include.saving), figure(include.translationUnits),
-                                                  include.file + ':' + std::to_string(include.line) + ": " +
-                                                      include.target};
+                  return std::vector<std::string>{
+                      figure(include.saving), figure(include.translationUnits),
+                      include.file + ':' + std::to_string(include.line) + ": " + include.target};
               });
     if (cost.hotspots)
         writeList(out, "hotspots by score", *cost.hotspots, rows, {"score", "changes", "rebuild lines", "file"},

@@ -68,8 +68,8 @@ FileChanges changesIn(const std::string& root, const std::string& revisions) {
     const std::string git = gitOnPath();
     if (git.empty())
         throw BadInput(failure + ": git is not found on PATH");
-    std::vector<std::string> arguments{"-C", root, "log", "--relative", "--no-renames", "--name-only", "-z",
-                                       "--format=%x01"};
+    std::vector<std::string> arguments{"-C",           root,          "log", "--relative",
+                                       "--no-renames", "--name-only", "-z",  "--format=%x01"};
     for (std::string& word : wordsOf(revisions))
         arguments.push_back(std::move(word));
     // What follows the revisions are paths: none, so no revision is taken for one.

@@ -140,18 +140,17 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
             "each source file and what it reaches) and the lines they parse, each file's lines times the units "
             "that open it, each include directive's saving (the lines the build would stop parsing without it); "
             "with --format text, json or html"),
-        texts.topOption = app.add_option("--top", options.top,
-                                         "with --cost: how many rows of each list the text shows (default 20)")
-                              ->check(commandline::numberFrom(
-                                  1, true, static_cast<double>(std::numeric_limits<std::size_t>::max()),
-                                  "a whole number of at least 1"))
-                              ->type_name("N"),
-        texts.historyOption = app.add_option(
-                                     "--history", texts.history,
-                                     "with --cost: the hotspots of the commits REVS names (as git log takes them, "
-                                     "words split at blanks; ROOT in a git work tree, git on PATH): each changed "
-                                     "file's commits times the lines a change to it has the build parse again")
-                                  ->type_name("REVS"),
+        texts.topOption =
+            app.add_option("--top", options.top, "with --cost: how many rows of each list the text shows (default 20)")
+                ->check(commandline::numberFrom(1, true, static_cast<double>(std::numeric_limits<std::size_t>::max()),
+                                                "a whole number of at least 1"))
+                ->type_name("N"),
+        texts.historyOption =
+            app.add_option("--history", texts.history,
+                           "with --cost: the hotspots of the commits REVS names (as git log takes them, "
+                           "words split at blanks; ROOT in a git work tree, git on PATH): each changed "
+                           "file's commits times the lines a change to it has the build parse again")
+                ->type_name("REVS"),
         app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
         app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches")
@@ -228,8 +227,7 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
         if (options.exact && !options.scan.compileCommands)
             return std::string("--exact needs --compile-commands");
         if ((texts.topOption->count() != 0 || texts.historyOption->count() != 0) && !options.cost)
-            return (texts.topOption->count() != 0 ? std::string("--top") : std::string("--history")) +
-                   " needs --cost";
+            return (texts.topOption->count() != 0 ? std::string("--top") : std::string("--history")) + " needs --cost";
         if (options.cost && options.format->write != outputFormatNamed("text")->write &&
             options.format->write != outputFormatNamed("json")->write &&
             options.format->write != outputFormatNamed("html")->write)
