@@ -60,12 +60,13 @@ std::vector<std::string> prerequisites(const std::string& rule) {
 // own and includes of later headers, some back to earlier ones (cycles the
 // guards cut), some twice; src/leaf.h, unguarded, included twice by one
 // file; four sources; with `conditional`, includes inside #ifdef FEATURE_n
-// that the units' -D options take or leave, and a unit that takes
-// <cstddef>. Without, each unit is compiled -ffreestanding: the compiler
+// that the units' -D options take or leave, a unit that takes <cstddef>,
+// and, with `ordered`, units that take an include of flags.h or not by the
+// order of their own includes. Without, each unit is compiled -ffreestanding: the compiler
 // then adds no stdc-predef.h of its own, which the file graph cannot know.
 class GeneratedTree {
 public:
-    explicit GeneratedTree(bool conditional) {
+    GeneratedTree(bool conditional, bool ordered) {
         std::mt19937 random(30);
         const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
         for (int k = 0; k < kHeaders; ++k) {
@@ -87,6 +88,17 @@ public:
             tree_.write("src/" + headerName(k), text);
         }
         tree_.write("src/leaf.h", "int leaf_a;\nint leaf_b;\n");
+        // As <stdlib.h> and <sys/wait.h>: whether z.h takes flags.h depends on
+        // whether w.h came first.
+        tree_.write("src/flags.h", "int flag_a;\nint flag_b;\nint flag_c;\n#include \"more.h\"\n");
+        tree_.write("src/more.h", "#pragma once\nint more_a;\nint more_b;\n");
+        tree_.write("src/w.h", "#pragma once\n#include \"flags.h\"\n#define W_DONE\n");
+        tree_.write("src/z.h", "#pragma once\n#ifndef W_DONE\n#include \"flags.h\"\n#endif\n");
+        const std::string wFirst = "#include \"w.h\"\n#include \"z.h\"\n";
+        const std::vector<std::string> firstIncludes =
+            ordered ? std::vector<std::string>{wFirst + "#include \"more.h\"\n", "#include \"z.h\"\n", wFirst,
+                                               "#include \"z.h\"\n#include \"w.h\"\n"}
+                    : std::vector<std::string>(4);
         const std::vector<std::vector<std::string>> flags =
             conditional ? std::vector<std::vector<std::string>>{{"-DFEATURE_0"},
                                                                 {"-DFEATURE_0", "-DFEATURE_1"},
@@ -94,9 +106,9 @@ public:
                                                                 {"-DFEATURE_1"}}
                         : std::vector<std::vector<std::string>>(4, {"-ffreestanding"});
         for (std::size_t unit = 0; unit < 4; ++unit) {
-            std::string text =
-                includeOf(pick(4)) + includeOf(4 + pick(kHeaders - 4)) + "int main_" + std::to_string(unit) + ";\n";
-            if (conditional && unit == 2)
+            std::string text = firstIncludes[unit] + includeOf(pick(4)) + includeOf(4 + pick(kHeaders - 4)) +
+                               "int main_" + std::to_string(unit) + ";\n";
+            if (conditional && unit == 1)
                 text += "#include <cstddef>\n";
             if (conditional && unit == 3)
                 text += "#ifdef FEATURE_0\n" + includeOf(0) + "#endif\n";
@@ -187,6 +199,15 @@ public:
     }
     void restore(const std::string& file) const { tree_.write(file, saved_); }
 
+    // Whether the directive at `file`:`line` includes "`name`".
+    bool names(const std::string& file, std::size_t line, const std::string& name) const {
+        std::istringstream lines(readAll(tree_.path() / file));
+        std::string text;
+        for (std::size_t number = 0; number < line; ++number)
+            std::getline(lines, text);
+        return text == "#include \"" + name + "\"";
+    }
+
     void write(const std::string& name, const std::string& content) const { tree_.write(name, content); }
 
     Json cost(const std::vector<std::string>& more = {}) const {
@@ -210,11 +231,13 @@ private:
     std::string saved_;
 };
 
-// Exact mode on a tree with conditionals, and tree mode on one without,
-// where the file graph reaches what the compiler opens.
+// Exact mode on a tree with conditionals and on one whose only doubt is
+// the order of includes (no unit then walked again), and tree mode on one
+// without either, where the file graph reaches what the compiler opens.
 struct CostCase {
     const char* name;
     bool exact;
+    bool conditional;
 };
 
 class CostAgainstTheCompiler : public ::testing::TestWithParam<CostCase> {
@@ -222,7 +245,7 @@ protected:
     void SetUp() override {
         if (testsupport::runProcess("g++ --version").exitCode != 0)
             GTEST_SKIP() << "g++ is not installed";
-        tree_ = std::make_unique<GeneratedTree>(GetParam().exact);
+        tree_ = std::make_unique<GeneratedTree>(GetParam().conditional, GetParam().exact);
     }
 
     Json cost() const {
@@ -257,6 +280,11 @@ TEST_P(CostAgainstTheCompiler, EachDirectivesSavingIsWhatTheCompilersListsLose) 
     const auto directives = tree_->directives();
     std::size_t saving = 0;
     for (const auto& [file, line] : directives) {
+        // A saving holds every other include as it is taken now; deleting
+        // an include of w.h also undefines W_DONE, which has z.h take
+        // flags.h instead: the compiler then loses less than the saving.
+        if (tree_->names(file, line, "w.h"))
+            continue;
         tree_->blank(file, line);
         const std::size_t lost = total - tree_->compilersTotalLines();
         tree_->restore(file);
@@ -270,7 +298,8 @@ TEST_P(CostAgainstTheCompiler, EachDirectivesSavingIsWhatTheCompilersListsLose) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CostAgainstTheCompiler,
-                         ::testing::Values(CostCase{"Exact", true}, CostCase{"FileGraph", false}),
+                         ::testing::Values(CostCase{"Exact", true, true}, CostCase{"ExactByOrder", true, false},
+                                           CostCase{"FileGraph", false, false}),
                          [](const ::testing::TestParamInfo<CostCase>& tested) {
                              return std::string(tested.param.name);
                          });
@@ -313,7 +342,7 @@ protected:
         return byName;
     }
 
-    GeneratedTree tree_{false};
+    GeneratedTree tree_{false, false};
 };
 
 TEST_F(HistoryTest, HotspotsCountTheCommitsAndTheLinesOfTheUnitsThatOpenEachFile) {
@@ -352,7 +381,7 @@ TEST_F(HistoryTest, RevisionsGitRefusesAreBadInput) {
 }
 
 TEST(CostTextTest, TablesShowTheTopRowsOfEachList) {
-    const GeneratedTree tree(false);
+    const GeneratedTree tree(false, false);
     const ProcessResult result = runProgram(
         kAnalyze, {"--tree", tree.directory(), "-I", (tree.path() / "src").string(), "--cost", "--top", "3"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
