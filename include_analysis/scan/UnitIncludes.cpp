@@ -67,8 +67,8 @@ void takeCandidates(UnitIncludes& unit, const IncludeGraph& graph, const std::ve
 }
 
 // Replaces the includes of the units at `doubtful` with those a new walk finds.
-void walkAgain(std::vector<UnitIncludes>& units, const std::vector<std::size_t>& doubtful,
-               const TreeAnalysis& analysis, const TreeScanOptions& options, std::size_t threads) {
+void walkAgain(std::vector<UnitIncludes>& units, const std::vector<std::size_t>& doubtful, const TreeAnalysis& analysis,
+               const TreeScanOptions& options, std::size_t threads) {
     const IncludeGraph& graph = analysis.fileGraph;
     const std::vector<std::vector<Include>> taken = takenIncludes(options, analysis.root, doubtful, threads);
     for (std::size_t k = 0; k < doubtful.size(); ++k) {
