@@ -3,9 +3,10 @@
 HEADER_LIBRARY_PACKAGES=(libcli11-dev nlohmann-json3-dev)
 # The check of analyze's SARIF against the SARIF schema.
 SCHEMA_CHECK_PACKAGES=(python3 python3-jsonschema)
-# dpkg-dev: dpkg-shlibdeps, with which cpack finds the Debian package's dependencies.
+# dpkg-dev: dpkg-shlibdeps, with which cpack finds the Debian package's dependencies; git:
+# analyze --history reads the history through it, and its tests make repositories.
 BUILD_PACKAGES=(cmake ninja-build g++ clang binutils dpkg-dev libgtest-dev libbenchmark-dev libpugixml-dev libxml2-utils
-  python3-junitparser graphviz pkg-config libgit2-dev "${HEADER_LIBRARY_PACKAGES[@]}" "${SCHEMA_CHECK_PACKAGES[@]}")
+  python3-junitparser graphviz pkg-config libgit2-dev git "${HEADER_LIBRARY_PACKAGES[@]}" "${SCHEMA_CHECK_PACKAGES[@]}")
 # The MinGW-w64 cross build, GoogleTest as sources built for the target; and
 # Wine, which runs its tests.
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest

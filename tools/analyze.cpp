@@ -17,6 +17,7 @@
 #include "include_analysis/graph/GraphAlgorithms.h"
 #include "include_analysis/graph/GraphView.h"
 #include "include_analysis/graph/NameSuggestions.h"
+#include "include_analysis/questions/BuildCost.h"
 #include "include_analysis/questions/Questions.h"
 #include "include_analysis/questions/Rules.h"
 #include "include_analysis/reports/GraphDocument.h"
@@ -24,9 +25,11 @@
 #include "include_analysis/reports/TextReport.h"
 #include "include_analysis/scan/Analysis.h"
 #include "include_analysis/scan/BadInput.h"
+#include "include_analysis/scan/ChangeHistory.h"
 #include "include_analysis/scan/DirectoryListing.h"
 #include "include_analysis/scan/ExactAnalysis.h"
 #include "include_analysis/scan/TreeAnalysis.h"
+#include "include_analysis/scan/UnitIncludes.h"
 #include "platform/FileError.h"
 #include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
@@ -177,7 +180,7 @@ bool gatesFail(const Options& options, const analyze::TreeAnalysis& analysis,
 // The answer for a tree, `shown` being the part of its graph shown: a
 // question's, or the document in the format asked for; the exit status.
 int answerTree(const Options& options, const analyze::TreeAnalysis& analysis, const IncludeGraph& shown,
-               const std::vector<analyze::Violation>& violations) {
+               const std::vector<analyze::Violation>& violations, const analyze::BuildCost* cost) {
     if (!options.affectedBy.empty()) {
         analyze::printAffected(std::cout, analysis, affectedPaths(options));
         return analyze::kNothingMissing;
@@ -188,6 +191,8 @@ int answerTree(const Options& options, const analyze::TreeAnalysis& analysis, co
     document.closure = options.closure;
     document.cluster = options.cluster;
     document.highlight = options.focus.value_or("");
+    document.cost = cost;
+    document.costRows = options.top;
     options.format->write(std::cout, document);
     return analyze::kNothingMissing;
 }
@@ -237,6 +242,18 @@ const IncludeGraph* shownGraph(const Options& options, const IncludeGraph& whole
     return hasAll ? shown : nullptr;
 }
 
+// What the includes of the whole tree cost, when --cost asks.
+std::optional<analyze::BuildCost> buildCostOf(const Options& options, const analyze::TreeAnalysis& analysis) {
+    if (!options.cost)
+        return std::nullopt;
+    std::optional<analyze::FileChanges> changes;
+    if (options.history)
+        changes = analyze::changesIn(analysis.root, *options.history);
+    const std::size_t threads = common::coreCount();
+    return analyze::buildCost(analysis, analyze::unitIncludes(analysis, options.scan, threads),
+                              changes ? &*changes : nullptr, threads);
+}
+
 // The gates judge the whole tree; only what is shown is narrowed.
 int runTree(Options options) {
     std::vector<analyze::Rule> rules;
@@ -262,7 +279,8 @@ int runTree(Options options) {
         return analyze::kBadRequest;
     }
     const std::vector<analyze::Violation> violations = analyze::findViolations(rules, analysis.fileGraph);
-    int status = answerTree(options, analysis, *shown, violations);
+    const std::optional<analyze::BuildCost> cost = buildCostOf(options, analysis);
+    int status = answerTree(options, analysis, *shown, violations, cost ? &*cost : nullptr);
     std::cout.flush();
     if (gatesFail(options, analysis, violations) || !analysis.unreadable.empty())
         status = analyze::kGateFailed;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "include_analysis/graph/IncludeGraph.h"
+#include "include_analysis/questions/BuildCost.h"
 #include "include_analysis/questions/Rules.h"
 #include "include_analysis/scan/Analysis.h"
 #include "include_analysis/scan/TreeAnalysis.h"
@@ -46,6 +47,10 @@ struct GraphDocument {
     std::vector<Violation> violations;
     // With --exact: each entry of the compile database as its compiler walks it.
     const std::vector<TranslationUnit>* translationUnits = nullptr;
+    // With --cost: what the includes cost a build, and how many rows of
+    // each of its lists a text shows.
+    const BuildCost* cost = nullptr;
+    std::size_t costRows = 20;
     // Each node's full dependencies and dependents lists too.
     bool closure = false;
     // The picture: each folder a cluster; a node drawn bold when not empty.

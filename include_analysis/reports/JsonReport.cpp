@@ -316,6 +316,37 @@ void writeTranslationUnits(JsonSink& sink, const std::vector<TranslationUnit>& u
     sink.endArray();
 }
 
+Json costOf(const BuildCost& cost) {
+    Json files = Json::array();
+    for (const FileCost& file : cost.files)
+        files.push_back({{"name", textOf(file.name)},
+                         {"lines", file.lines},
+                         {"bytes", file.bytes},
+                         {"translationUnits", file.translationUnits},
+                         {"parsedLines", file.parsedLines}});
+    Json includes = Json::array();
+    for (const DirectiveCost& include : cost.includes)
+        includes.push_back({{"file", textOf(include.file)},
+                            {"line", include.line},
+                            {"target", textOf(include.target)},
+                            {"translationUnits", include.translationUnits},
+                            {"saving", include.saving}});
+    Json object = {{"translationUnits", cost.translationUnits},
+                   {"totalLines", cost.totalLines},
+                   {"files", std::move(files)},
+                   {"includes", std::move(includes)}};
+    if (cost.hotspots) {
+        Json hotspots = Json::array();
+        for (const Hotspot& hotspot : *cost.hotspots)
+            hotspots.push_back({{"name", textOf(hotspot.name)},
+                                {"changes", hotspot.changes},
+                                {"rebuildLines", hotspot.rebuildLines},
+                                {"score", hotspot.score}});
+        object["hotspots"] = std::move(hotspots);
+    }
+    return object;
+}
+
 void writeGraphMembers(JsonSink& sink, const GraphDocument& document, const Levels& levels) {
     const IncludeGraph& graph = *document.graph;
     sink.member("schemaVersion", kSchemaVersion);
@@ -354,6 +385,8 @@ void writeGraphMembers(JsonSink& sink, const GraphDocument& document, const Leve
     sink.member("violations", std::move(violations));
     if (document.translationUnits != nullptr)
         writeTranslationUnits(sink, *document.translationUnits);
+    if (document.cost != nullptr)
+        sink.member("cost", costOf(*document.cost));
 }
 
 // The one-directory document: the packages with their lists, and the

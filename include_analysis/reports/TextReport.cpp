@@ -5,6 +5,7 @@
 
 #include "include_analysis/graph/GraphAlgorithms.h"
 #include "include_analysis/questions/Questions.h"
+#include "include_analysis/reports/CostTables.h"
 
 namespace analyze {
 
@@ -50,6 +51,8 @@ void writeTreeText(std::ostream& out, const GraphDocument& document) {
     printIncludes(out, "missing includes", document.missing);
     printIncludes(out, "unresolved includes", document.unresolved);
     printViolations(out, document.violations);
+    if (document.cost != nullptr)
+        writeCostTables(out, *document.cost, document.costRows);
 }
 
 }  // namespace

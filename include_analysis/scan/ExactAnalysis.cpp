@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "common/WorkerPool.h"
 #include "include_analysis/preprocessor/ExactScan.h"
+#include "include_analysis/preprocessor/TranslationUnitWalk.h"
 #include "include_analysis/scan/BadInput.h"
 #include "include_analysis/scan/CompileCommands.h"
 #include "include_analysis/scan/CompilerFolders.h"
@@ -165,6 +167,38 @@ TreeAnalysis analyzeExact(const TreeScanOptions& options, Granularity granularit
     analysis.fileGraph = fileGraphOf(tree, walked, analysis.translationUnits, name);
     analysis.graph = aggregate(analysis.fileGraph, granularity);
     return analysis;
+}
+
+std::vector<std::vector<Include>> takenIncludes(const TreeScanOptions& options, const std::string& root,
+                                                const std::vector<std::size_t>& units, std::size_t threads) {
+    if (!options.compileCommands)
+        throw BadInput("--exact walks the entries of a compile database, and none is given");
+    const NodeNaming name(root);
+    // The database was read once already: what it leaves out was told then.
+    const std::vector<preprocessor::CompileCommand> commands =
+        commandsOf(readCompileCommands(*options.compileCommands), options);
+    preprocessor::CompilerProbe probe;
+    preprocessor::SourceFiles files;
+    std::vector<std::vector<Include>> taken(units.size());
+    std::vector<std::string> failures(units.size());
+    common::forEachIndexInParallel(units.size(), threads, [&](std::size_t k) {
+        const preprocessor::CompileCommand& command = commands.at(units[k]);
+        try {
+            const auto setup = probe.setupFor(command.compiler, command.directory, command.probeArguments);
+            for (const preprocessor::TakenInclude& include :
+                 preprocessor::walkTranslationUnit(command, *setup, files).taken) {
+                const std::string from = name(include.from->path());
+                taken[k].push_back(Include{from, name(include.to->path()), IncludeSite{from, include.line}});
+            }
+        } catch (const preprocessor::CompilerError& error) {
+            failures[k] = error.what();
+        }
+    });
+    for (const std::string& failure : failures) {
+        if (!failure.empty())
+            throw BadInput(failure);
+    }
+    return taken;
 }
 
 }  // namespace analyze

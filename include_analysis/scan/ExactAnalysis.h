@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "include_analysis/scan/TreeAnalysis.h"
 
@@ -14,5 +16,13 @@ namespace analyze {
 // does, for a compile database without one, and naming a compiler that
 // cannot be run.
 TreeAnalysis analyzeExact(const TreeScanOptions& options, Granularity granularity, std::size_t threads);
+
+// The includes that each entry `units` names (indices into the compile
+// database of `options`) took, walked once more as analyzeExact walks it:
+// each directive once, its ends named as analyzeExact named the nodes of
+// its analysis of `root` (the unit's source and line 0 for what the command
+// line includes). Throws BadInput as analyzeExact does.
+std::vector<std::vector<Include>> takenIncludes(const TreeScanOptions& options, const std::string& root,
+                                                const std::vector<std::size_t>& units, std::size_t threads);
 
 }  // namespace analyze

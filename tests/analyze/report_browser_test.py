@@ -434,6 +434,41 @@ class ReportTest(unittest.TestCase):
                                                item)
             self.assertEqual(lines[1], lines[0], item.text)
 
+    def testCostTablesSortByEachColumn(self):
+        cost = self.graph["cost"]
+        summary = {key: self.driver.find_element("css selector", f"#cost-{key} dd").text
+                   for key in ("translationUnits", "totalLines")}
+        self.assertEqual(summary, {key: str(cost[key]) for key in summary})
+        shown_rows = "return Array.from(document.querySelectorAll(arguments[0] + ' tbody tr'), " \
+                     "(row) => Array.from(row.cells, (cell) => cell.textContent));"
+        for key, columns in COST_COLUMNS.items():
+            rows = cost[key]
+            self.assertGreater(len({str(row) for row in rows}), 1, key)
+
+            def cells(ordered):
+                return [[str(row[column]) for column in columns] for row in ordered][:LIST_PAGE]
+
+            with self.subTest(table=key):
+                self.assertEqual(self.driver.execute_script(shown_rows, f"#cost-{key}"), cells(rows))
+            for column in columns:
+                figure = isinstance(rows[0][column], int)
+                button = self.driver.find_element("css selector", f'#cost-{key} button[data-column="{column}"]')
+                # Figures largest first, names in byte order, and the other way round at the second click.
+                for largest_first in (figure, not figure):
+                    with self.subTest(table=key, column=column, descending=largest_first):
+                        button.click()
+                        expected = sorted(rows, key=lambda row: row[column], reverse=largest_first)
+                        self.assertEqual(self.driver.execute_script(shown_rows, f"#cost-{key}"), cells(expected))
+                        heading = button.find_element("xpath", "..")
+                        self.assertEqual(heading.get_attribute("aria-sort"),
+                                         "descending" if largest_first else "ascending")
+
+
+# The columns of the page's tables of --cost, as the data names them.
+COST_COLUMNS = {
+    "files": ["name", "lines", "bytes", "translationUnits", "parsedLines"],
+    "includes": ["file", "line", "target", "translationUnits", "saving"],
+}
 
 # Each kind of mark an element draws: a path's stroke and dashes, a box's
 # fill and outline, a text's slant, read from the computed style so that

@@ -282,10 +282,12 @@ TEST(TesthostJunitReadersTest, AnInterruptedRunWritesWhatFinishedAndWhatRan) {
     const std::string junit = (dir.path() / "results.xml").string();
     const std::string out = (dir.path() / "out").string();
     // A shell's background job ignores SIGINT unless it is given back; a
-    // testhost that never ends is ended after a minute.
+    // testhost that never ends is ended after a minute. --foreground: timeout
+    // passes the signal to testhost alone, not once more to its whole group,
+    // where a second signal would end testhost at once.
     const std::string script =
-        "env --default-signal=INT timeout 60 " + testsupport::shellQuote(artifacts::kTesthost) + " --junit " +
-        testsupport::shellQuote(junit) + " " + testsupport::shellQuote(fixtures::kPassing) + " " +
+        "env --default-signal=INT timeout --foreground 60 " + testsupport::shellQuote(artifacts::kTesthost) +
+        " --junit " + testsupport::shellQuote(junit) + " " + testsupport::shellQuote(fixtures::kPassing) + " " +
         testsupport::shellQuote(fixtures::kHanging) + " " + testsupport::shellQuote(fixtures::kPassing) + " >" +
         testsupport::shellQuote(out) + " & host=$!; until grep -q hanging " + testsupport::shellQuote(out) +
         "; do sleep 0.05; done; kill -INT $host; wait $host; echo $?";

@@ -57,7 +57,11 @@ struct OptionTexts {
     std::string rules;
     std::string compileCommands;
     std::string focus;
+    std::string history;
     CLI::Option* focusOption = nullptr;
+    CLI::Option* costOption = nullptr;
+    CLI::Option* topOption = nullptr;
+    CLI::Option* historyOption = nullptr;
     CLI::Option* depthOption = nullptr;
     // A pair, so that exactly two names follow and the rest stay positional.
     std::pair<std::string, std::string> why;
@@ -162,6 +166,23 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         app.add_flag("--unconditional", options.unconditional,
                      "take only the includes outside any #if, #ifdef, #ifndef, #elif or #else: for the questions, "
                      "the rules, the gates and every format"),
+        texts.costOption = app.add_flag(
+            "--cost", options.cost,
+            "what the includes cost a full build: its translation units (with --exact the database's entries, else "
+            "each source file and what it reaches) and the lines they parse, each file's lines times the units "
+            "that open it, each include directive's saving (the lines the build would stop parsing without it); "
+            "with --format text, json or html"),
+        texts.topOption =
+            app.add_option("--top", options.top, "with --cost: how many rows of each list the text shows (default 20)")
+                ->check(commandline::numberFrom(1, true, static_cast<double>(std::numeric_limits<std::size_t>::max()),
+                                                "a whole number of at least 1"))
+                ->type_name("N"),
+        texts.historyOption =
+            app.add_option("--history", texts.history,
+                           "with --cost: the hotspots of the commits REVS names (as git log takes them, "
+                           "words split at blanks; ROOT in a git work tree, git on PATH): each changed "
+                           "file's commits times the lines a change to it has the build parse again")
+                ->type_name("REVS"),
         app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
         app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches")
@@ -210,6 +231,7 @@ void defineQuestions(CLI::App& app, Options& options, OptionTexts& texts) {
     why->excludes(dependents, levels, affected);
     dependents->excludes(levels, affected);
     levels->excludes(affected);
+    texts.costOption->excludes(cycles, why, dependents, levels, affected);
     repeats->excludes(cycles, why, dependents, levels);
     format->excludes(repeats, cycles, why, dependents, levels, affected);
     texts.whyOption = why;
@@ -239,6 +261,12 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
             return std::string("--depth needs --focus");
         if (options.exact && !options.scan.compileCommands)
             return std::string("--exact needs --compile-commands");
+        if ((texts.topOption->count() != 0 || texts.historyOption->count() != 0) && !options.cost)
+            return (texts.topOption->count() != 0 ? std::string("--top") : std::string("--history")) + " needs --cost";
+        if (options.cost && options.format->write != outputFormatNamed("text")->write &&
+            options.format->write != outputFormatNamed("json")->write &&
+            options.format->write != outputFormatNamed("html")->write)
+            return "--cost shows in --format text, json or html, not " + std::string(options.format->name);
         if (options.format->scope == FormatScope::exact && !options.exact)
             return "--format " + std::string(options.format->name) + " needs --exact";
         return std::nullopt;
@@ -305,6 +333,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         options.rules = texts.rules;
     if (texts.focusOption->count() != 0)
         options.focus = texts.focus;
+    if (texts.historyOption->count() != 0)
+        options.history = texts.history;
     return {options, kNothingMissing};
 }
 

@@ -40,6 +40,11 @@ struct Options {
     std::optional<std::string> rules;
     // Only the includes outside any conditional count.
     bool unconditional = false;
+    // What the includes cost a build: the first `top` rows of each list in
+    // text; with `history`, the hotspots of the commits it names.
+    bool cost = false;
+    std::size_t top = 20;
+    std::optional<std::string> history;
     bool failOnCycles = false;
     bool failOnMissing = false;
     // The view of the graph shown: without the nodes matching `exclude`,

@@ -24,6 +24,19 @@
   const BACK_ARC = 40;
   const PAGE_TITLE = document.title;
   const ADDRESS_PREFIX = '#node=';
+  // The tables of --cost: each list of the data and its columns.
+  const COST_TABLES = [
+    {key: 'files', title: 'Files by parsed lines', columns: [
+      {key: 'name', title: 'file'}, {key: 'lines', title: 'lines', number: true},
+      {key: 'bytes', title: 'bytes', number: true}, {key: 'translationUnits', title: 'units', number: true},
+      {key: 'parsedLines', title: 'parsed lines', number: true}]},
+    {key: 'includes', title: 'Includes by saving', columns: [
+      {key: 'file', title: 'file'}, {key: 'line', title: 'line', number: true}, {key: 'target', title: 'includes'},
+      {key: 'translationUnits', title: 'units', number: true}, {key: 'saving', title: 'saving', number: true}]},
+    {key: 'hotspots', title: 'Hotspots by score', columns: [
+      {key: 'name', title: 'file'}, {key: 'changes', title: 'changes', number: true},
+      {key: 'rebuildLines', title: 'rebuild lines', number: true}, {key: 'score', title: 'score', number: true}]},
+  ];
 
   function readData() {
     const element = document.getElementById('graph-data');
@@ -530,6 +543,7 @@
       this.renderRecords(document.getElementById('violations'), this.data.graph && this.data.graph.violations,
           'No rule is broken.');
       this.renderProblems();
+      this.renderCost();
       this.listen();
       this.followAddress();
     }
@@ -626,6 +640,92 @@
       const graph = this.data.graph || {};
       this.renderRecords(document.getElementById('missing'), graph.missing, 'Nothing is missing.');
       this.renderRecords(document.getElementById('unresolved'), graph.unresolved, 'No include is unresolved.');
+    }
+
+    // With --cost: the build's units and lines, and a table of each list,
+    // sorted by any column at a click on its heading.
+    renderCost() {
+      const cost = this.data.graph && this.data.graph.cost;
+      if (!cost || typeof cost !== 'object') return;
+      document.getElementById('cost-section').hidden = false;
+      const summary = document.getElementById('cost-summary');
+      for (const [key, label] of [['translationUnits', 'Translation units'], ['totalLines', 'Total lines']]) {
+        const item = element('div');
+        item.id = 'cost-' + key;
+        item.append(element('dt', '', label), element('dd', '', String(cost[key])));
+        summary.append(item);
+      }
+      const holder = document.getElementById('cost-tables');
+      for (const table of COST_TABLES) {
+        if (Array.isArray(cost[table.key])) holder.append(this.costTable(table, cost[table.key]));
+      }
+    }
+
+    costTable(table, rows) {
+      const box = element('details', 'list-box cost-box');
+      box.open = true;
+      box.id = 'cost-' + table.key;
+      box.append(element('summary', '', table.title + ' (' + rows.length + ')'));
+      const grid = element('table', 'cost-table');
+      const head = element('tr');
+      const body = element('tbody');
+      const more = element('button', 'more');
+      more.type = 'button';
+      let order = rows;
+      let limit = LIST_PAGE;
+      const draw = () => {
+        body.replaceChildren(...order.slice(0, limit).map((row) => this.costRow(table, row)));
+        const rest = order.length - limit;
+        more.hidden = rest <= 0;
+        more.textContent = 'show ' + Math.min(rest, LIST_PAGE) + ' more of ' + rest;
+      };
+      for (const column of table.columns) {
+        const heading = element('th', column.number ? 'figure' : '');
+        const button = element('button', 'sort-column', column.title);
+        button.type = 'button';
+        button.dataset.column = column.key;
+        heading.append(button);
+        // Figures largest first, names in byte order; a second click turns the order round.
+        button.addEventListener('click', () => {
+          const first = column.number ? 'descending' : 'ascending';
+          const other = first === 'ascending' ? 'descending' : 'ascending';
+          const now = heading.getAttribute('aria-sort') === first ? other : first;
+          for (const each of head.children) each.removeAttribute('aria-sort');
+          heading.setAttribute('aria-sort', now);
+          const sign = now === 'ascending' ? 1 : -1;
+          const value = (row) => (column.number ? Number(row[column.key]) || 0 : String(row[column.key]));
+          order = rows.slice().sort((a, b) => {
+            const x = value(a);
+            const y = value(b);
+            return sign * (column.number ? x - y : compareText(x, y));
+          });
+          limit = LIST_PAGE;
+          draw();
+        });
+        head.append(heading);
+      }
+      const top = element('thead');
+      top.append(head);
+      grid.append(top, body);
+      more.addEventListener('click', () => {
+        limit += LIST_PAGE;
+        draw();
+      });
+      box.append(grid, more);
+      draw();
+      return box;
+    }
+
+    costRow(table, row) {
+      const line = element('tr');
+      for (const column of table.columns) {
+        const cell = element('td', column.number ? 'figure' : '');
+        const value = row[column.key];
+        if (column.number) cell.textContent = String(value);
+        else cell.append(this.nameOrText(String(value)));
+        line.append(cell);
+      }
+      return line;
     }
 
     // Records of any of the shapes the data uses: a list of objects (with
