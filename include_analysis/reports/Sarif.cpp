@@ -1,5 +1,7 @@
 #include "include_analysis/reports/Sarif.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,12 +71,23 @@ std::string uriPathOf(const std::string& path) {
 // "/usr/src/" -> "file:///usr/src/", "C:/src/" -> "file:///C:/src/",
 // "//host/share/" -> "file://host/share/".
 std::string rootUriOf(const std::filesystem::path& root) {
+    // A share's name is absolute as it stands; MinGW's filesystem would
+    // make it a path on the current drive, and its generic form drops one of
+    // the two leading slashes.
+    std::string given = root.u8string();
+    std::replace(given.begin(), given.end(), '\\', '/');
+    const bool share = given.rfind("//", 0) == 0;
     std::error_code ignored;
-    std::string path = std::filesystem::absolute(root, ignored).lexically_normal().generic_u8string();
+    std::string path = share ? given : std::filesystem::absolute(root, ignored).lexically_normal().generic_u8string();
     if (path.empty() || path.back() != '/')
         path += '/';
-    const char* const scheme = path.rfind("//", 0) == 0 ? "file:" : path.front() == '/' ? "file://" : "file:///";
-    return scheme + uriPathOf(path);
+    if (share)
+        return "file:" + uriPathOf(path);
+    if (path.front() == '/')
+        return "file://" + uriPathOf(path);
+    // A drive's colon is part of the path, as file URIs write it.
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    return "file:///" + (drive ? path.substr(0, 2) + uriPathOf(path.substr(2)) : uriPathOf(path));
 }
 
 // Where the directive of `step` stands.

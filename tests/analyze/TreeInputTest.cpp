@@ -263,9 +263,15 @@ TEST_F(CompileDatabaseInputTest, AnEntryWhoseFileIsNotThereIsNamedAndTheRestIsUs
                                       R"(", "file": "gone.cpp", "arguments": ["g++"]}])");
     const testsupport::ProcessResult result = run();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err,
-              testsupport::textModeOutput("analyze: " + file + ": entry for " + at("src/gone.cpp") + " left out: " +
-                                          std::error_code(ENOENT, std::generic_category()).message() + "\n"));
+    const std::string leftOut =
+        testsupport::textModeOutput("analyze: " + file + ": entry for " + at("src/gone.cpp") +
+                                    " left out: " + std::error_code(ENOENT, std::generic_category()).message() + "\n");
+#ifdef _WIN32
+    // No g++ to ask for its own folders here: that is said after it.
+    EXPECT_EQ(result.err.substr(0, leftOut.size()), leftOut);
+#else
+    EXPECT_EQ(result.err, leftOut);
+#endif
     EXPECT_NE(result.out.find("nodes: 2 (0 external)\nincludes: 1\n"), std::string::npos) << result.out;
 }
 
