@@ -35,6 +35,12 @@ GitIgnore::GitIgnore(const std::filesystem::path& folder) {
     const std::filesystem::path below = real.lexically_relative(normalPath(textPath(workdir)));
     const std::string prefix = pathText(below);
     repository->prefix = prefix.empty() || prefix == "." ? std::string() : prefix + "/";
+    // A folder that git ignores was named on purpose, as ripgrep takes a
+    // path it is given; what git ignores below it would be all of it.
+    int ignored = 0;
+    if (!repository->prefix.empty() &&
+        git_ignore_path_is_ignored(&ignored, repository->handle, repository->prefix.c_str()) == 0 && ignored == 1)
+        return;
     repository_ = std::move(repository);
 }
 

@@ -142,6 +142,19 @@ TEST(TreeInputTest, WhatGitIgnoresIsSkippedUnlessNoIgnore) {
               "files: 7, cycles: 3");
 }
 
+// A ROOT that git ignores was named on purpose: it is scanned, as ripgrep
+// searches a folder it is given, with the rules for what lies below it.
+TEST(TreeInputTest, ARootThatGitIgnoresIsScanned) {
+    const testsupport::TempDir top;
+    top.write(".git/HEAD", "ref: refs/heads/main\n");
+    fs::create_directories(top.path() / ".git" / "objects");
+    fs::create_directories(top.path() / ".git" / "refs");
+    top.write(".gitignore", "/out/\n");
+    writeCycle(top, "out/gen");
+    const std::string root = (top.path() / "out" / "gen").string();
+    EXPECT_EQ(countsOf(runProgram(kAnalyze, {"--tree", root, "--granularity", "file"})), "files: 2, cycles: 1");
+}
+
 #endif
 
 class CompileDatabaseInputTest : public ::testing::Test {
