@@ -23,6 +23,9 @@ inline const char* const kWordedBlocks = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_
 inline const char* const kChatty = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CHATTY;
 inline const char* const kTimed = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_TIMED;
 inline const char* const kHuge = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_HUGE;
+// Plug-ins of named cases: every kind of check; the same and a crash and a hang.
+inline const char* const kChecks = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CHECKS;
+inline const char* const kCases = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CASES;
 #if !defined(_WIN32)
 inline const char* const kBackground = HARNESS_FIXTURE_BACKGROUND;
 inline const char* const kStubborn = HARNESS_FIXTURE_STUBBORN;
