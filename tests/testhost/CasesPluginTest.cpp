@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "platform/SharedLibrary.h"
 #include "tests/support/ExportTable.h"
 #include "tests/support/Process.h"
+#include "tests/testhost/CheckSource.h"
 #include "tests/testhost/Fixtures.h"
 
 namespace {
@@ -52,8 +52,6 @@ const std::vector<std::pair<std::string, Messages>> kCases = {
      {"TESTHARNESS_CHECK_THROWS_AS(doNothing(), std::logic_error) failed: it threw nothing"}},
     {"ThrowsOutOfTheCase", {"the case threw: out of the case"}},
     {"PrintsAndPasses", {}},
-    {"EmptyCasePasses", {}},
-    {"ComparesTextThatMatches", {}},
 };
 
 struct Recorded {
@@ -66,23 +64,7 @@ void record(void* context, const char* file, long line, const char* message) {
     static_cast<std::vector<Recorded>*>(context)->push_back({file, line, message});
 }
 
-// The number (from 1) of the first line of the fixture's source that holds `text`.
-long lineOf(const std::string& text) {
-    std::ifstream source(HARNESS_ARTIFACT_DRIVE HARNESS_CHECKS_SOURCE);
-    long number = 0;
-    for (std::string line; std::getline(source, line);) {
-        ++number;
-        if (line.find(text) != std::string::npos)
-            return number;
-    }
-    return 0;
-}
-
-// Where a failure must point: its check, or the case an exception left.
-long expectedLine(const std::string& caseName, const std::string& message) {
-    const std::size_t failed = message.find(" failed");
-    return lineOf(failed == std::string::npos ? "TESTHARNESS_CASE(" + caseName + ")" : message.substr(0, failed));
-}
+using checksource::expectedLine;
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
