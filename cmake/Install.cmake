@@ -1,6 +1,8 @@
 # What `cmake --install` puts under the prefix: the plug-ins, the programs,
-# the interface headers (interfaces/CMakeLists.txt) and the CMake package
-# TestHarness, with which plug-ins of one's own are built and run. Every path
+# the interface headers (interfaces/CMakeLists.txt), the CMake package
+# TestHarness, with which plug-ins of one's own are built and run, and the
+# pages on writing a plug-in and on testhost with the example plug-in,
+# built from there as it stands. Every path
 # in the package is relative to the prefix, so an installed tree can be
 # moved.
 include(CMakePackageConfigHelpers)
@@ -18,3 +20,6 @@ write_basic_package_version_file(${version_file} COMPATIBILITY SameMinorVersion)
 install(FILES cmake/TestHarnessConfig.cmake ${version_file} cmake/Plugin.cmake cmake/PluginExports.cmake
               cmake/PluginSdk.cmake
         DESTINATION ${HARNESS_INSTALL_PACKAGEDIR})
+
+install(FILES docs/plugins.md docs/testhost.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/capitalize DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -64,24 +64,31 @@ int main() {
 endfunction()
 
 # testharness_add_test(NAME name PLUGIN target [FACTORY name] [WORKDIR dir]
-#                      [TIMEOUT seconds] [LABELS labels...] [ENVIRONMENT VAR=value...]):
+#                      [TIMEOUT seconds] [ARGS arguments...] [JUNIT file]
+#                      [LABELS labels...] [ENVIRONMENT VAR=value...]):
 # a test that runs the installed testhost on the plug-in `target`: it
 # passes when the plug-in's test does. FACTORY defaults to the one the
 # plug-in was declared with; a relative WORKDIR is taken from the current
-# source folder. A run still going after TIMEOUT seconds (default 60) is
-# ended by testhost, which reports it as timed out; ctest's own limit comes
-# 30 s later, for a testhost that cannot end. LABELS and ENVIRONMENT become
-# the test's ctest properties; the plug-in's process inherits the
+# source folder. A run still going after TIMEOUT seconds (default 60; a
+# fraction, such as 1.5, as testhost takes it) is ended by testhost, which
+# reports it as timed out; ctest's own limit comes 30 s later, for a
+# testhost that cannot end. ARGS go to testhost as they are (--repeat 2,
+# --quiet); JUNIT has testhost write the results as JUnit XML to `file`, a
+# relative one taken from the current build folder. LABELS and ENVIRONMENT
+# become the test's ctest properties; the plug-in's process inherits the
 # environment.
 set(TESTHARNESS_DEFAULT_TIMEOUT 60)
 function(testharness_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;PLUGIN;FACTORY;WORKDIR;TIMEOUT" "LABELS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;PLUGIN;FACTORY;WORKDIR;TIMEOUT;JUNIT" "ARGS;LABELS;ENVIRONMENT")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT ARG_NAME OR NOT ARG_PLUGIN)
     message(FATAL_ERROR "testharness_add_test needs NAME and PLUGIN")
   endif()
+  foreach(keyword IN LISTS ARG_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): ${keyword} needs a value")
+  endforeach()
   if(NOT TARGET ${ARG_PLUGIN})
     message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): PLUGIN ${ARG_PLUGIN} is not a target")
   endif()
@@ -91,9 +98,18 @@ function(testharness_add_test)
   if(NOT DEFINED ARG_TIMEOUT)
     set(ARG_TIMEOUT ${TESTHARNESS_DEFAULT_TIMEOUT})
   endif()
-  if(NOT ARG_TIMEOUT MATCHES "^[0-9]+$" OR ARG_TIMEOUT EQUAL 0)
-    message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): TIMEOUT is a whole number of seconds above 0, not '${ARG_TIMEOUT}'")
+  _testharness_ctest_timeout(ctest_timeout "${ARG_TIMEOUT}")
+  if(NOT ctest_timeout)
+    message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): TIMEOUT is a number of seconds above 0 and at most "
+                        "1000000000, not '${ARG_TIMEOUT}'")
   endif()
+  foreach(argument IN LISTS ARG_ARGS)
+    if(argument MATCHES "^(--timeout|--factory|--workdir|--junit)(=.*)?$")
+      string(TOUPPER "${CMAKE_MATCH_1}" keyword)
+      string(SUBSTRING "${keyword}" 2 -1 keyword)
+      message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): give ${CMAKE_MATCH_1} as ${keyword}, not in ARGS")
+    endif()
+  endforeach()
   if(NOT ARG_FACTORY)
     get_target_property(ARG_FACTORY ${ARG_PLUGIN} TESTHARNESS_FACTORY)
   endif()
@@ -105,8 +121,11 @@ function(testharness_add_test)
     cmake_path(ABSOLUTE_PATH ARG_WORKDIR BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
     list(APPEND options --workdir ${ARG_WORKDIR})
   endif()
-  add_test(NAME ${ARG_NAME} COMMAND TestHarness::testhost ${options} $<TARGET_FILE:${ARG_PLUGIN}>)
-  math(EXPR ctest_timeout "${ARG_TIMEOUT} + 30")
+  if(ARG_JUNIT)
+    cmake_path(ABSOLUTE_PATH ARG_JUNIT BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE)
+    list(APPEND options --junit ${ARG_JUNIT})
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND TestHarness::testhost ${options} ${ARG_ARGS} $<TARGET_FILE:${ARG_PLUGIN}>)
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ctest_timeout})
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
@@ -114,4 +133,36 @@ function(testharness_add_test)
   if(ARG_ENVIRONMENT)
     set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+endfunction()
+
+# ctest's limit for a testhost limited to `seconds` (digits with at most one
+# point, above 0 and at most 1000000000, as testhost takes them): 30 s
+# more, its fraction kept as its digits, as CMake's arithmetic is whole
+# numbers only. Empty when `seconds` is no such number.
+function(_testharness_ctest_timeout out seconds)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT seconds MATCHES "^([0-9]*)(\\.([0-9]*))?$")
+    return()
+  endif()
+  set(whole "${CMAKE_MATCH_1}")
+  set(fraction "${CMAKE_MATCH_3}")
+  # Without its leading zeros, a whole part of more than ten digits is
+  # beyond the limit, and too long for math().
+  string(REGEX REPLACE "^0+" "" whole "${whole}")
+  string(REGEX REPLACE "0+$" "" fraction "${fraction}")
+  string(LENGTH "${whole}" digits)
+  if(digits GREATER 10 OR (whole STREQUAL "" AND fraction STREQUAL ""))
+    return()
+  endif()
+  if(whole STREQUAL "")
+    set(whole 0)
+  endif()
+  if(whole GREATER 1000000000 OR (whole EQUAL 1000000000 AND NOT fraction STREQUAL ""))
+    return()
+  endif()
+  math(EXPR limit "${whole} + 30")
+  if(NOT fraction STREQUAL "")
+    string(APPEND limit ".${fraction}")
+  endif()
+  set(${out} "${limit}" PARENT_SCOPE)
 endfunction()

@@ -305,7 +305,7 @@ inline std::vector<Block> parse(const std::string& output, const std::string& li
     const Reading reading = read(output, lineEnd);
     std::vector<Block> blocks;
     blocks.reserve(reading.blocks.size());
-    for (const auto& found : reading.blocks)
+    for (const Found& found : reading.blocks)
         blocks.push_back(found.block);
     return blocks;
 }

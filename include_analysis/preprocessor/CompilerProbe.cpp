@@ -93,12 +93,25 @@ std::string temporaryName() {
         .string();
 }
 
-// The text whose preprocessing prints the bits of `query`'s value, one per line.
+// The operator a query asks with, as `defined` asks whether the compiler knows it.
+std::string operatorQuery(const std::string& query) {
+    return "defined(" + query.substr(0, query.find('(')) + ")";
+}
+
+// The text whose preprocessing prints the bits of `query`'s value, one per
+// line; those of an operator the compiler does not know (g++ 12's
+// __has_feature, which is an error to it) are 0, so that one run answers
+// whether it knows the operators and what they say.
 std::string queryText(const std::string& query) {
-    std::string text;
+    std::string bits;
     for (std::size_t bit = 0; bit < kAnswerBits; ++bit)
-        text += "#if ((" + query + ") >> " + std::to_string(bit) + ") & 1\n1\n#else\n0\n#endif\n";
-    return text;
+        bits += "#if ((" + query + ") >> " + std::to_string(bit) + ") & 1\n1\n#else\n0\n#endif\n";
+    if (common::startsWith(query, "defined("))
+        return bits;
+    std::string zeros;
+    for (std::size_t bit = 0; bit < kAnswerBits; ++bit)
+        zeros += "0\n";
+    return "#if " + operatorQuery(query) + "\n" + bits + "#else\n" + zeros + "#endif\n";
 }
 
 }  // namespace
@@ -192,26 +205,14 @@ void CompilerSetup::ask(const std::vector<std::string>& queries) const {
         if (answers_.count(query) == 0 && std::find(batch.begin(), batch.end(), query) == batch.end())
             batch.push_back(query);
     }
-    // A query of an operator the compiler does not know (g++ 12's
-    // __has_feature) is an error to it: which operators it knows is asked
-    // first, and their queries answered 0 without it.
-    std::vector<std::string> operators;
-    for (const std::string& query : batch) {
-        const std::string known = "defined(" + query.substr(0, query.find('(')) + ")";
+    // Whether the compiler knows each operator is asked with its queries.
+    for (const std::string& query : queries) {
+        std::string known = operatorQuery(query);
         if (!common::startsWith(query, "defined(") && answers_.count(known) == 0 &&
-            std::find(operators.begin(), operators.end(), known) == operators.end())
-            operators.push_back(known);
+            std::find(batch.begin(), batch.end(), known) == batch.end())
+            batch.push_back(std::move(known));
     }
-    askSplitting(operators);
-    std::vector<std::string> asked;
-    for (const std::string& query : batch) {
-        const auto known = answers_.find("defined(" + query.substr(0, query.find('(')) + ")");
-        if (common::startsWith(query, "defined(") || known->second != 0)
-            asked.push_back(query);
-        else
-            answers_.emplace(query, 0);
-    }
-    askSplitting(asked);
+    askSplitting(batch);
 }
 
 void CompilerSetup::askSplitting(const std::vector<std::string>& queries) const {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/WorkerPool.h"
+#include "include_analysis/preprocessor/HeaderWalkCache.h"
 
 namespace preprocessor {
 
@@ -100,8 +101,9 @@ ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std:
     ExactWalk walked;
     walked.units.resize(commands.size());
     IncludeCounts counts;
+    HeaderWalkCache cache;
     const auto walkOne = [&](std::size_t i) {
-        walked.units[i] = walkTranslationUnit(commands[i], *setups[i], files);
+        walked.units[i] = walkTranslationUnit(commands[i], *setups[i], files, &cache);
         counts.add(walked.units[i].taken);
     };
     common::forEachIndexInParallel(firsts.size(), threads, [&](std::size_t k) { walkOne(firsts[k]); });

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "include_analysis/preprocessor/ConditionEvaluator.h"
+#include "include_analysis/preprocessor/HeaderWalkCache.h"
 #include "include_analysis/preprocessor/MacroExpander.h"
 
 namespace preprocessor {
@@ -113,14 +117,19 @@ struct OpenConditional {
     DirectiveKind kind;
 };
 
-class Walker final : public ConditionQueries {
+class Walker final : public ConditionQueries, public MacroReads {
 public:
-    Walker(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files)
+    Walker(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files, HeaderWalkCache* cache)
         : command_(command),
           setup_(setup),
           files_(files),
+          cache_(cache),
           chain_(searchChainOf(command, setup, files)),
-          macros_(setup.predefined()) {}
+          chainNumber_(cache != nullptr ? cache->chainNumber(chain_.folders, chain_.bracketStart) : 0),
+          macros_(MacroTable::sharing(setup.predefined())) {
+        if (cache_ != nullptr)
+            macros_.setReader(this);
+    }
 
     UnitFiles run() {
         applyMacroOptions();
@@ -129,7 +138,7 @@ public:
             result_.problems.push_back(command_.source + ": No such file or directory");
             return std::move(result_);
         }
-        opened_.insert(source);
+        opened_.emplace(source, ++fileWrites_);
         source_ = source;
         for (const std::string& name : command_.macroFiles)
             enterForced(name);
@@ -160,15 +169,56 @@ public:
     std::intmax_t compilerAnswer(const std::string& query) override {
         if (const std::optional<std::intmax_t> value = setup_.known(query))
             return *value;
+        spoilRecordings();
         unanswered_.push_back(query);
         if (currentFile_ != nullptr && guessedFor_.insert(currentFile_).second)
             guessQueries(*currentFile_);
         return 0;
     }
 
+    // A name read that was last written before the file being recorded was
+    // entered is something its walk depends on.
+    void macroRead(std::string_view name, const Macro* macro, std::uint64_t written) override {
+        if (recordings_.empty())
+            return;
+        if (macro != nullptr && macro->builtin == BuiltinMacro::IncludeLevel)
+            spoilRecordings();
+        Recording& recording = recordings_.back();
+        if (written <= recording.macroStart)
+            recording.macroReads.push_back(RawMacroRead{name, macro, written});
+    }
+
     const std::vector<std::string>& unanswered() const { return unanswered_; }
 
 private:
+    // A macro read while a file is recorded, by the name the table keeps.
+    struct RawMacroRead {
+        std::string_view name;
+        const Macro* macro;
+        std::uint64_t written;
+    };
+    struct RawFileRead {
+        const SourceFile* file;
+        bool yes;
+        std::uint64_t written;
+    };
+    // A file being walked whose walk may be kept for other units: what it
+    // read of the state from before it was entered, and what it did.
+    struct Recording {
+        std::uint64_t macroStart = 0;
+        std::uint64_t fileStart = 0;
+        unsigned counterStart = 0;
+        unsigned depth = 0;
+        unsigned deepest = 0;
+        // What it read cannot be told (a compiler answer not known yet, a
+        // pushed macro, __COUNTER__, __INCLUDE_LEVEL__, the nesting limit).
+        bool spoiled = false;
+        std::vector<RawMacroRead> macroReads;
+        std::vector<RawFileRead> openedReads;
+        std::vector<RawFileRead> onceReads;
+        std::vector<WalkEffect> effects;
+    };
+
     // What else the file's conditionals may ask, to be asked in the same
     // run: the queries they write out, and those their macros (as defined
     // now) bring, such as libstdc++'s _GLIBCXX_HAS_BUILTIN(B).
@@ -187,14 +237,97 @@ private:
         }
     }
 
+    void spoilRecordings() {
+        for (Recording& recording : recordings_)
+            recording.spoiled = true;
+    }
+
+    // Keeps `effect` for the file being recorded, unless it comes from a
+    // kept walk being made again (the recording keeps that walk instead).
+    void note(WalkEffect effect) {
+        if (!recordings_.empty() && replaying_ == 0)
+            recordings_.back().effects.push_back(std::move(effect));
+    }
+
+    void problem(std::string message) {
+        WalkEffect effect;
+        effect.kind = WalkEffect::Kind::Problem;
+        effect.text = message;
+        result_.problems.push_back(std::move(message));
+        note(std::move(effect));
+    }
+
     void problem(const SourceFile& file, unsigned line, const std::string& message) {
-        result_.problems.push_back(file.path() + ":" + std::to_string(line) + ": " + message);
+        problem(file.path() + ":" + std::to_string(line) + ": " + message);
+    }
+
+    void defineMacro(const Macro* macro) {
+        macros_.define(macro);
+        WalkEffect effect;
+        effect.macro = macro;
+        note(std::move(effect));
+    }
+
+    void undefineMacro(const std::string& name) {
+        macros_.undefine(name);
+        WalkEffect effect;
+        effect.kind = WalkEffect::Kind::Undefine;
+        effect.text = name;
+        note(std::move(effect));
+    }
+
+    void missing(const SourceFile& file, unsigned line, std::string written) {
+        result_.missing.push_back(MissingInclude{file.path(), line, written});
+        WalkEffect effect;
+        effect.kind = WalkEffect::Kind::Missing;
+        effect.from = &file;
+        effect.line = line;
+        effect.text = std::move(written);
+        note(std::move(effect));
+    }
+
+    void markOnce(const SourceFile& file) {
+        once_.try_emplace(file.identity(), fileWrites_ + 1);
+        fileWrites_ += 1;
+        WalkEffect effect;
+        effect.kind = WalkEffect::Kind::Once;
+        effect.to = &file;
+        note(std::move(effect));
+    }
+
+    // Reads of the files opened and marked once, noted as macros' are.
+    void noteFileRead(std::vector<RawFileRead> Recording::*reads, const SourceFile& file, bool yes,
+                      std::uint64_t written) {
+        if (!recordings_.empty() && written <= recordings_.back().fileStart)
+            (recordings_.back().*reads).push_back(RawFileRead{&file, yes, written});
+    }
+
+    bool isOpened(const SourceFile& file) {
+        const auto found = opened_.find(&file);
+        const bool yes = found != opened_.end();
+        noteFileRead(&Recording::openedReads, file, yes, yes ? found->second : 0);
+        return yes;
+    }
+
+    bool isOnce(const SourceFile& file) {
+        const auto found = once_.find(file.identity());
+        const bool yes = found != once_.end();
+        noteFileRead(&Recording::onceReads, file, yes, yes ? found->second : 0);
+        return yes;
     }
 
     void applyMacroOptions() {
         for (const MacroOption& option : command_.macros) {
             if (!option.define) {
                 macros_.undefine(option.operand);
+                continue;
+            }
+            if (cache_ != nullptr) {
+                const MacroDefinition& definition = cache_->commandLineDefinition(option.operand);
+                if (definition.macro)
+                    macros_.define(definition.macro.get());
+                else
+                    result_.problems.push_back("<command-line>: -D" + option.operand + ": " + definition.error);
                 continue;
             }
             MacroDefinition definition = parseCommandLineDefinition(option.operand);
@@ -252,25 +385,166 @@ private:
 
     void take(const SourceFile& from, unsigned line, const SourceFile& to, bool conditional) {
         result_.taken.push_back(TakenInclude{&from, line, &to, conditional});
+        WalkEffect effect;
+        effect.kind = WalkEffect::Kind::Take;
+        effect.from = &from;
+        effect.line = line;
+        effect.to = &to;
+        effect.conditional = conditional;
+        note(std::move(effect));
     }
 
     void record(const SourceFile& file) {
-        if (opened_.insert(&file).second)
+        if (opened_.try_emplace(&file, fileWrites_ + 1).second) {
+            ++fileWrites_;
             result_.includes.push_back(file.path());
+        }
+        WalkEffect effect;
+        effect.kind = WalkEffect::Kind::Open;
+        effect.to = &file;
+        note(std::move(effect));
     }
 
     void enter(const Found& found, unsigned depth, bool isImport) {
         const SourceFile& file = *found.file;
         const ScannedFile& scanned = file.scanned();
-        if (once_.count(file.identity()) != 0)
+        if (isOnce(file))
             return;
-        const bool seen = opened_.count(&file) != 0;
+        const bool seen = isOpened(file);
         if (seen && !scanned.guard.empty() && macros_.isDefined(scanned.guard))
             return;
         record(file);
         if (isImport)
-            once_.insert(file.identity());
-        walk(file, found.folder, depth);
+            markOnce(file);
+        walkHeader(file, found.folder, depth);
+    }
+
+    // A file's walk taken from the cache when a unit before walked it from
+    // the same state, else walked and kept.
+    void walkHeader(const SourceFile& file, int folder, unsigned depth) {
+        if (cache_ == nullptr) {
+            walk(file, folder, depth);
+            return;
+        }
+        const HeaderWalkCache::Key key{&file, &setup_, chainNumber_, folder};
+        for (const HeaderWalk* kept : cache_->walksOf(key)) {
+            if (fits(*kept, depth)) {
+                adopt(*kept, depth);
+                return;
+            }
+        }
+        recordings_.push_back(Recording{});
+        Recording& recording = recordings_.back();
+        recording.macroStart = macros_.writes();
+        recording.fileStart = fileWrites_;
+        recording.counterStart = counter_;
+        recording.depth = depth;
+        recording.deepest = depth;
+        walk(file, folder, depth);
+        finishRecording(key);
+    }
+
+    bool fits(const HeaderWalk& kept, unsigned depth) const {
+        if (depth + kept.height >= kMaxIncludeDepth)
+            return false;
+        for (const HeaderWalk::MacroRead& read : kept.macroReads) {
+            if (!sameDefinition(macros_.peek(read.name), read.macro))
+                return false;
+        }
+        const auto agrees = [](const std::vector<HeaderWalk::FileRead>& reads, const auto& now) {
+            return std::all_of(reads.begin(), reads.end(),
+                               [&now](const HeaderWalk::FileRead& read) { return now(*read.file) == read.yes; });
+        };
+        return agrees(kept.openedReads, [this](const SourceFile& file) { return opened_.count(&file) != 0; }) &&
+               agrees(kept.onceReads, [this](const SourceFile& file) { return once_.count(file.identity()) != 0; });
+    }
+
+    // Takes a kept walk's effects; the file being recorded depends on what it read.
+    void adopt(const HeaderWalk& kept, unsigned depth) {
+        for (const HeaderWalk::MacroRead& read : kept.macroReads)
+            macros_.find(read.name);
+        for (const HeaderWalk::FileRead& read : kept.openedReads)
+            isOpened(*read.file);
+        for (const HeaderWalk::FileRead& read : kept.onceReads)
+            isOnce(*read.file);
+        if (!recordings_.empty())
+            recordings_.back().deepest = std::max(recordings_.back().deepest, depth + kept.height);
+        WalkEffect effect;
+        effect.kind = WalkEffect::Kind::Header;
+        effect.header = &kept;
+        note(std::move(effect));
+        ++replaying_;
+        replay(kept);
+        --replaying_;
+    }
+
+    void replay(const HeaderWalk& kept) {
+        for (const WalkEffect& effect : kept.effects) {
+            switch (effect.kind) {
+            case WalkEffect::Kind::Define: defineMacro(effect.macro); break;
+            case WalkEffect::Kind::Undefine: undefineMacro(effect.text); break;
+            case WalkEffect::Kind::Open: record(*effect.to); break;
+            case WalkEffect::Kind::Take: take(*effect.from, effect.line, *effect.to, effect.conditional); break;
+            case WalkEffect::Kind::Missing: missing(*effect.from, effect.line, effect.text); break;
+            case WalkEffect::Kind::Problem: problem(effect.text); break;
+            case WalkEffect::Kind::Once: markOnce(*effect.to); break;
+            case WalkEffect::Kind::Header: replay(*effect.header); break;
+            }
+        }
+    }
+
+    // The recorded walk kept, each read once; the file that included it
+    // depends on what it read from before that file was entered.
+    void finishRecording(const HeaderWalkCache::Key& key) {
+        Recording recording = std::move(recordings_.back());
+        recordings_.pop_back();
+        if (recording.spoiled || counter_ != recording.counterStart)
+            return;
+        auto walk = std::make_unique<HeaderWalk>();
+        walk->height = recording.deepest - recording.depth;
+        const auto byName = [](const RawMacroRead& a, const RawMacroRead& b) {
+            return std::less<const char*>()(a.name.data(), b.name.data());
+        };
+        std::sort(recording.macroReads.begin(), recording.macroReads.end(), byName);
+        const auto sameName = [](const RawMacroRead& a, const RawMacroRead& b) {
+            return a.name.data() == b.name.data();
+        };
+        recording.macroReads.erase(std::unique(recording.macroReads.begin(), recording.macroReads.end(), sameName),
+                                   recording.macroReads.end());
+        walk->macroReads.reserve(recording.macroReads.size());
+        for (const RawMacroRead& read : recording.macroReads)
+            walk->macroReads.push_back(HeaderWalk::MacroRead{std::string(read.name), read.macro});
+        for (const auto& [raw, kept] : {std::pair{&recording.openedReads, &walk->openedReads},
+                                        std::pair{&recording.onceReads, &walk->onceReads}}) {
+            for (const RawFileRead& read : *raw)
+                kept->push_back(HeaderWalk::FileRead{read.file, read.yes});
+        }
+        walk->effects = std::move(recording.effects);
+        if (recordings_.empty()) {
+            cache_->keep(key, walk);
+            return;
+        }
+        Recording& outer = recordings_.back();
+        outer.deepest = std::max(outer.deepest, recording.deepest);
+        for (const RawMacroRead& read : recording.macroReads) {
+            if (read.written <= outer.macroStart)
+                outer.macroReads.push_back(read);
+        }
+        for (const auto& [raw, reads] : {std::pair{&recording.openedReads, &outer.openedReads},
+                                         std::pair{&recording.onceReads, &outer.onceReads}}) {
+            for (const RawFileRead& read : *raw) {
+                if (read.written <= outer.fileStart)
+                    reads->push_back(read);
+            }
+        }
+        if (const HeaderWalk* kept = cache_->keep(key, walk)) {
+            WalkEffect effect;
+            effect.kind = WalkEffect::Kind::Header;
+            effect.header = kept;
+            outer.effects.push_back(std::move(effect));
+        } else {
+            std::move(walk->effects.begin(), walk->effects.end(), std::back_inserter(outer.effects));
+        }
     }
 
     ExpansionPlace placeOf(const Directive& directive, unsigned depth) {
@@ -336,7 +610,7 @@ private:
         // The guard's group, when the file has one, is the whole file.
         const std::size_t unconditionalDepth = scanned.guard.empty() ? 0 : 1;
         if (!file.readError().empty()) {
-            result_.problems.push_back(file.path() + ": " + file.readError());
+            problem(file.path() + ": " + file.readError());
             return;
         }
         const std::vector<Directive>& directives = scanned.directives;
@@ -366,13 +640,13 @@ private:
                 break;
             case DirectiveKind::Define:
                 if (directive.definition.macro)
-                    macros_.define(directive.definition.macro);
+                    defineMacro(directive.definition.macro.get());
                 else
                     problem(file, directive.line, directive.definition.error);
                 break;
             case DirectiveKind::Undef:
                 if (!directive.tokens.empty() && directive.tokens[0].kind == TokenKind::Identifier)
-                    macros_.undefine(directive.tokens[0].text);
+                    undefineMacro(directive.tokens[0].text);
                 break;
             case DirectiveKind::Include:
             case DirectiveKind::IncludeNext:
@@ -429,10 +703,11 @@ private:
         }
         const Found found = lookup(name.text, name.angled, directive.kind == DirectiveKind::IncludeNext, &file, folder);
         if (found.file == nullptr) {
-            result_.missing.push_back(MissingInclude{file.path(), directive.line, name.written()});
+            missing(file, directive.line, name.written());
             return;
         }
         if (depth >= kMaxIncludeDepth) {
+            spoilRecordings();
             problem(file, directive.line,
                     "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
                         std::to_string(kMaxIncludeDepth));
@@ -445,7 +720,7 @@ private:
     void pragma(const SourceFile& file, const Directive& directive) {
         const Tokens& tokens = directive.tokens;
         if (tokens.size() == 1 && tokens[0].text == "once") {
-            once_.insert(file.identity());
+            markOnce(file);
             return;
         }
         const bool push = !tokens.empty() && tokens[0].text == "push_macro";
@@ -453,6 +728,8 @@ private:
         if ((push || pop) && tokens.size() == 4 && tokens[1].is("(") && tokens[2].kind == TokenKind::String &&
             tokens[3].is(")")) {
             const std::string name = tokens[2].text.substr(1, tokens[2].text.size() - 2);
+            // What a pushed macro stands for later is no read of the state.
+            spoilRecordings();
             if (push)
                 macros_.push(name);
             else
@@ -463,10 +740,16 @@ private:
     const CompileCommand& command_;
     const CompilerSetup& setup_;
     SourceFiles& files_;
+    HeaderWalkCache* cache_;
     const SearchChain chain_;
+    const std::size_t chainNumber_;
     MacroTable macros_;
-    std::unordered_set<const SourceFile*> opened_;
-    std::unordered_set<std::string> once_;
+    // Each file opened and each #pragma once, with the count of such writes when made.
+    std::unordered_map<const SourceFile*, std::uint64_t> opened_;
+    std::unordered_map<std::string, std::uint64_t> once_;
+    std::uint64_t fileWrites_ = 0;
+    std::vector<Recording> recordings_;
+    unsigned replaying_ = 0;
     const SourceFile* source_ = nullptr;
     const SourceFile* currentFile_ = nullptr;
     int currentFolder_ = kNotSearched;
@@ -478,12 +761,13 @@ private:
 
 }  // namespace
 
-UnitFiles walkTranslationUnit(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files) {
+UnitFiles walkTranslationUnit(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files,
+                              HeaderWalkCache* cache) {
     // Each walk that needed answers the compiler had not given asks them
     // all in one run and walks again; every walk asks at least one new
     // query, and the last one needs none it lacks.
     for (;;) {
-        Walker walker(command, setup, files);
+        Walker walker(command, setup, files, cache);
         UnitFiles result = walker.run();
         if (walker.unanswered().empty())
             return result;

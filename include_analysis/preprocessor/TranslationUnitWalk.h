@@ -42,6 +42,8 @@ struct UnitFiles {
     std::vector<TakenInclude> taken;
 };
 
+class HeaderWalkCache;
+
 // As deep as g++ and clang++ let includes nest.
 constexpr unsigned kMaxIncludeDepth = 200;
 
@@ -52,7 +54,9 @@ constexpr unsigned kMaxIncludeDepth = 200;
 // search (the includer's own, -iquote, -I, -isystem, the compiler's, then
 // -idirafter; a folder given twice searched where g++ keeps it), include
 // guards and #pragma once honoured, #include_next going on past the folder
-// its file was found in.
-UnitFiles walkTranslationUnit(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files);
+// its file was found in. With a `cache`, a header that an earlier unit
+// walked from the same state is not walked again: its effects are taken.
+UnitFiles walkTranslationUnit(const CompileCommand& command, const CompilerSetup& setup, SourceFiles& files,
+                              HeaderWalkCache* cache = nullptr);
 
 }  // namespace preprocessor

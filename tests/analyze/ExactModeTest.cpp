@@ -47,7 +47,7 @@ std::vector<std::string> rulePrerequisites(const std::string& rule) {
             if (afterColon && !name.empty())
                 names.push_back(name);
             name.clear();
-        } else if (c == ':' && !afterColon && i + 1 < rule.size() && (rule[i + 1] == ' ' || rule[i + 1] == '\n')) {
+        } else if (c == ':' && !afterColon && (following == ' ' || following == '\n')) {
             afterColon = true;
             name.clear();
         } else {

@@ -174,6 +174,7 @@ protected:
     void expectEveryHeaderTheCompilerReadsAffectsItsSource(
         const std::vector<std::pair<std::string, std::string>>& compilations) const {
 #ifdef _WIN32
+        static_cast<void>(compilations);
         GTEST_SKIP() << "g++ runs on the build machine only";
 #else
         for (const auto& [source, options] : compilations) {

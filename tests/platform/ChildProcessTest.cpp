@@ -1,6 +1,6 @@
-// Two parts of the POSIX child process: the table of the children's process
-// groups that the stop signals' handler ends, and the file actions that
-// give a child its standard streams.
+// The POSIX child process: the table of the children's process groups that
+// the stop signals' handler ends, the file actions that give a child its
+// standard streams, and what is passed on of a child's output.
 
 #include "platform/ChildProcess_posix.h"
 
@@ -9,10 +9,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
+#include <fstream>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -73,6 +79,44 @@ TEST(ChildFileActionsTest, ThoseOfOpenFilesCanBeAdded) {
 TEST(ChildFileActionsTest, OneThatCannotBeAddedIsTheFailure) {
     EXPECT_EQ(ChildFileActions(-1, STDERR_FILENO).failure(), EBADF);
     EXPECT_EQ(ChildFileActions(STDOUT_FILENO, -1).failure(), EBADF);
+}
+
+// Whether process `pid` has ended and waits for its parent to reap it.
+bool waitsToBeReaped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'Z';
+}
+
+TEST(RunChildProcessTest, WhatTheChildWroteJustBeforeItEndedIsPassedOn) {
+    const testsupport::TempDir dir;
+    const std::string go = (dir.path() / "go").string();
+    // The child prints its id, waits for the go file, prints its last line and ends.
+    const std::string script = "echo $$; until [ -e '" + go + "' ]; do sleep 0.01; done; echo last";
+    std::string output;
+    bool childEnded = false;
+    // The reader is slowed at the first piece until the child has ended, so
+    // that the child's last line is still in the pipe when its end is seen.
+    const platform::OutputSink slowReader = [&](const char* data, std::size_t size) {
+        const bool first = output.empty();
+        output.append(data, size);
+        if (!first)
+            return;
+        const pid_t child = static_cast<pid_t>(std::stol(output));
+        const std::ofstream goFile(go);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(childEnded = waitsToBeReaped(child)) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    const platform::ChildExit exit = platform::runChildProcess("/bin/sh", {"-c", script}, std::nullopt,
+                                                               {slowReader, [](const char*, std::size_t) {}});
+    ASSERT_TRUE(childEnded) << "the child did not end: " << output;
+    EXPECT_EQ(exit.kind, platform::ChildExit::Kind::Exited);
+    EXPECT_EQ(exit.exitCode, 0);
+    const std::size_t idEnd = output.find('\n') + 1;
+    EXPECT_EQ(output.substr(idEnd), "last\n");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 #       -P BuildExample.cmake
 # What a plug-in author does with the package: installs BUILD_TREE into
 # WORK/staging, which is then moved to WORK/prefix (nothing may depend on
-# where it was installed), configures EXAMPLE in WORK/build with the initial
+# where it was installed), configures the example that the prefix holds in
+# its folder EXAMPLE (relative to the prefix) in WORK/build with the initial
 # cache SETTINGS (which point it at the moved prefix), builds it and runs its
 # tests. The first step that fails ends the run with its output.
 
@@ -22,7 +23,8 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 step("installing ${BUILD_TREE}" ${CMAKE_COMMAND} --install ${BUILD_TREE} --prefix ${WORK}/staging)
 file(RENAME ${WORK}/staging ${WORK}/prefix)
-step("configuring ${EXAMPLE}" ${CMAKE_COMMAND} -G ${GENERATOR} -C ${SETTINGS} -S ${EXAMPLE} -B ${WORK}/build)
+step("configuring ${EXAMPLE}" ${CMAKE_COMMAND} -G ${GENERATOR} -C ${SETTINGS} -S ${WORK}/prefix/${EXAMPLE}
+     -B ${WORK}/build)
 step("building the example" ${CMAKE_COMMAND} --build ${WORK}/build)
 step("running the example's tests" ${CTEST} --test-dir ${WORK}/build --output-on-failure --no-tests=error -V)
 message("${output}")

@@ -4,8 +4,9 @@
 # prefix the example's test installed: a plug-in that does not define its
 # factory fails to build, naming the factory; testharness_add_test's
 # ENVIRONMENT reaches the plug-in, LABELS select it, TIMEOUT ends a plug-in
-# that never ends (testhost says so), and a test without TIMEOUT is limited
-# all the same.
+# that never ends (testhost says so), a test without TIMEOUT is limited
+# all the same, and wrong values of testharness_add_test's options are
+# refused when configuring, naming the option.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -70,4 +71,22 @@ foreach(i RANGE ${last})
   if(name STREQUAL "defaults")
     expect("the default time limit under ctest is not testhost's 60 s and 30 s more (${timeout})" timeout EQUAL 90)
   endif()
+endforeach()
+
+# Each wrong call: its options, "|", the words that must name the fault.
+set(timeout "TIMEOUT is a number of seconds above 0 and at most 1000000000, not")
+foreach(case "TIMEOUT,0|${timeout} '0'" "TIMEOUT,.|${timeout} '.'" "TIMEOUT,1.5.2|${timeout} '1.5.2'"
+             "TIMEOUT,1000000000.5|${timeout} '1000000000.5'" "TIMEOUT,00000000001000000001|${timeout}"
+             "TIMEOUT,ten|${timeout} 'ten'" "TIMEOUT|TIMEOUT needs a value" "JUNIT|JUNIT needs a value"
+             "ARGS,--repeat,2,--timeout,5|give --timeout as TIMEOUT, not in ARGS"
+             "ARGS,--junit=x.xml|give --junit as JUNIT, not in ARGS")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 options)
+  list(GET parts 1 words)
+  run(${CMAKE_COMMAND} -G ${GENERATOR} -C ${SETTINGS} -DBAD_TEST_OPTIONS=${options} -S ${SOURCES}/test_options
+      -B ${WORK}/bad_options)
+  string(REPLACE "\n  " " " sentence "${output}")
+  string(FIND "${sentence}" "${words}" named)
+  expect("testharness_add_test(${options}) was not refused naming it ('${words}')" NOT status EQUAL 0 AND named GREATER -1)
+  file(REMOVE_RECURSE ${WORK}/bad_options)
 endforeach()

@@ -23,6 +23,8 @@ inline const char* const kWordedBlocks = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_
 inline const char* const kChatty = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CHATTY;
 inline const char* const kTimed = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_TIMED;
 inline const char* const kHuge = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_HUGE;
+inline const char* const kAlternating = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_ALTERNATING;
+inline const char* const kReading = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_READING;
 // Plug-ins of named cases: every kind of check; the same and a crash and a hang.
 inline const char* const kChecks = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CHECKS;
 inline const char* const kCases = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CASES;
@@ -30,6 +32,8 @@ inline const char* const kCases = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CASES;
 inline const char* const kBackground = HARNESS_FIXTURE_BACKGROUND;
 inline const char* const kStubborn = HARNESS_FIXTURE_STUBBORN;
 inline const char* const kFactoryless = HARNESS_FIXTURE_FACTORYLESS;
+inline const char* const kEscaping = HARNESS_FIXTURE_ESCAPING;
+inline const char* const kTerminating = HARNESS_FIXTURE_TERMINATING;
 #endif
 
 // What testhost reports for the crashing fixture's write through null.

@@ -202,14 +202,14 @@ bool isGone(long pid) {
     return true;
 }
 
-// The ids the stubborn and background fixtures print ("child N",
-// "background N"), in order.
+// The ids the stubborn, background and escaping fixtures print ("child N",
+// "background N", "escaped N"), in order.
 std::vector<long> processIds(const std::string& output) {
     std::vector<long> ids;
     std::istringstream lines(output);
     for (std::string word; lines >> word;) {
         long id = 0;
-        if ((word == "child" || word == "background") && lines >> id)
+        if ((word == "child" || word == "background" || word == "escaped") && lines >> id)
             ids.push_back(id);
     }
     return ids;
@@ -236,6 +236,45 @@ TEST(TesthostChildTest, ABackgroundProcessNeitherKeepsTesthostWaitingNorOutlives
     EXPECT_EQ(withPlainStatusLines(result.out),
               "background " + std::to_string(ids[0]) + "\n[1/1 Passed]\n1 passed, 0 failed\n");
     EXPECT_TRUE(isGone(ids[0])) << "the background process " << ids[0] << " still runs";
+}
+
+TEST(TesthostChildTest, AProcessThatLeftTheGroupDoesNotKeepTesthostWaiting) {
+    // The escaped process, in a session of its own, outlives the group's
+    // end and holds the child's standard output for a minute: a testhost
+    // that read the pipes to their end after the child would be killed by
+    // timeout(1) first (a SIGTERM it would only note while it waits).
+    const auto result = testsupport::runProcess("timeout -s KILL 20 " + shellQuote(artifacts::kTesthost) + " " +
+                                                shellQuote(fixtures::kEscaping));
+    const std::vector<long> ids = processIds(result.out);
+    for (const long id : ids)
+        kill(static_cast<pid_t>(id), SIGKILL);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(ids.size(), 1u) << result.out;
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              "escaped " + std::to_string(ids[0]) + "\n[1/1 Passed]\n1 passed, 0 failed\n");
+}
+
+TEST(TesthostChildTest, ASignalIgnoredFromTheStartStaysIgnoredByTesthostAndItsChild) {
+    const testsupport::TempDir dir;
+    const std::string out = (dir.path() / "out").string();
+    // Started by nohup, sent SIGHUP with its child once the fixture sleeps.
+    const std::string script = "nohup " + shellQuote(artifacts::kTesthost) + " " + shellQuote(fixtures::kSleeping) +
+                               " >" + shellQuote(out) + " & host=$!; until grep -q asleep " + shellQuote(out) +
+                               "; do sleep 0.05; done; kill -HUP $host $(cat /proc/$host/task/*/children); "
+                               "wait $host; echo $?";
+    const auto result = testsupport::runProcess("sh -c " + shellQuote(script));
+    EXPECT_EQ(result.out, "0\n") << result.err;
+    EXPECT_EQ(withPlainStatusLines(testsupport::readFile(out)),
+              "the sleeping fixture fell asleep\nthe sleeping fixture woke up\n[1/1 Passed]\n1 passed, 0 failed\n");
+}
+
+TEST(TesthostChildTest, AStopSignalThatAPlugInRaisesEndsItsProcess) {
+    // testhost holds the stop signals back only while it starts a child:
+    // the child gets them as testhost got them before.
+    const auto result = testsupport::runProgram(artifacts::kTesthost, {fixtures::kTerminating});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              "[1/1 Crashed]\n" + failureList(fixtures::kTerminating, "crashed: SIGTERM") + "0 passed, 1 failed\n");
 }
 
 class TesthostStopTest : public ::testing::TestWithParam<const char*> {};

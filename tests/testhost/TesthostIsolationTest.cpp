@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "tests/support/Artifacts.h"
@@ -103,6 +104,32 @@ TEST(TesthostTimeoutTest, TheLargestTimeoutLetsAPassingLibraryPass) {
               textModeOutput("the passing fixture ran\n[1/1 Passed]\n1 passed, 0 failed\n"));
 }
 
+// The seconds on the status line of the one library run.
+double secondsOnTheStatusLine(const std::string& out) {
+    static const std::regex seconds(R"(([0-9]+\.[0-9]{2}) sec\r?\n)");
+    std::smatch match;
+    return std::regex_search(out, match, seconds) ? std::stod(match[1].str()) : 0;
+}
+
+TEST(TesthostTimeoutTest, AFractionalTimeoutIsKeptToTheMillisecond) {
+    const auto result = testsupport::runProgram(kTesthost, {"--timeout", "1.5", fixtures::kHanging});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("timed out after 1.5 s"), std::string::npos) << result.err;
+    // Ended no sooner than asked: not after a second, as a whole number of
+    // seconds would have it.
+    EXPECT_GE(secondsOnTheStatusLine(result.out), 1.5) << result.out;
+}
+
+TEST(TesthostRepeatTest, EveryFailedRunIsNamed) {
+    // The fixture fails its odd runs.
+    const auto result = testsupport::runProgram(kTesthost, {"--repeat", "3", fixtures::kAlternating});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(withPlainStatusLines(result.out),
+              textModeOutput("[1/1 Failed (1 of 1 case)]\nThe following libraries did not pass:\n  1 - " +
+                             std::string(fixtures::kAlternating) +
+                             ": run() returned false in runs 1, 3 of 3\n0 passed, 1 failed\n"));
+}
+
 TEST(TesthostRepeatTest, RunsEveryRepeatAndFailsWhenAnyRunFailed) {
     // The fixture fails its first run only: the last run alone would pass.
     const auto result = testsupport::runProgram(kTesthost, {"--repeat", "3", fixtures::kFlaky});
@@ -122,6 +149,15 @@ TEST(TesthostOutputTest, PassesTheBytesOnUnchanged) {
         "utf-8 \xC3\xA9, lone \xFF\xFE, cut \xE2\x82, overlong \xC0\xAF, nul \0, escape \x1B, "
         "markup <a href=\"x\">&amp;</a> ]]>\n[1/1 Passed]\n1 passed, 0 failed\n"s;
     EXPECT_EQ(withPlainStatusLines(result.out), textModeOutput(printed));
+}
+
+// The child's standard input is the null device, not testhost's: a
+// plug-in that reads it finds its end at once.
+TEST(TesthostInputTest, TheChildReadsTheNullDevice) {
+    const auto result = testsupport::runProcess("echo typed| " + testsupport::shellQuote(kTesthost) + " " +
+                                                testsupport::shellQuote(fixtures::kReading));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(withPlainStatusLines(result.out), textModeOutput("[1/1 Passed]\n1 passed, 0 failed\n"));
 }
 
 }  // namespace

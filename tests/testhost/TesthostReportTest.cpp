@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ TEST(TesthostReportTest, UnderRepeatEachCaseIsNamedWithItsRunAndTheFailedRunIsSa
     EXPECT_NE(chatty.out.find(textModeOutput("failed case: two\\nlines (run 1)\n")), std::string::npos) << chatty.out;
     EXPECT_NE(chatty.out.find(textModeOutput("\n4 passed, 4 failed\n")), std::string::npos) << chatty.out;
     const auto flaky = testhost({"--repeat", "3", fixtures::kFlaky, fixtures::kCrashing});
-    EXPECT_NE(flaky.out.find(": run() returned false in run 1 of 3\n"), std::string::npos) << flaky.out;
-    EXPECT_NE(flaky.out.find(std::string(fixtures::kAccessViolation) + " in run 1 of 3\n"), std::string::npos)
+    EXPECT_NE(flaky.out.find(textModeOutput(": run() returned false in run 1 of 3\n")), std::string::npos) << flaky.out;
+    EXPECT_NE(flaky.out.find(textModeOutput(std::string(fixtures::kAccessViolation) + " in run 1 of 3\n")),
+              std::string::npos)
         << flaky.out;
 }
 
@@ -65,15 +67,22 @@ TEST(TesthostReportTest, QuietLeavesOutOnlyTheOutputOfLibrariesThatPass) {
 
 TEST(TesthostReportTest, FailFastStartsNothingAfterTheFirstFailureAndEndsWhatRuns) {
     // The hanging fixture runs beside the failing one and is ended with it;
-    // the passing one after them never starts.
+    // the passing one after them never starts. On a busy machine the failing
+    // one may be done before the hanging one has printed, or even started:
+    // then it is ended before its line, or not run at all.
     const auto result =
         testhost({"--fail-fast", "-j", "2", fixtures::kFailing, fixtures::kHanging, fixtures::kPassing});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(
-        withPlainStatusLines(result.out),
-        textModeOutput("the failing fixture ran\n[1/3 Failed (1 of 1 case)]\nthe hanging fixture ran\n[2/3 "
-                       "Ended]\n[3/3 Not run]\nThe following libraries did not pass:\n  1 - " +
-                       std::string(fixtures::kFailing) + ": run() returned false\n0 passed, 1 failed, 2 skipped\n"));
+    const auto expectedWith = [](const std::string& hanging) {
+        return textModeOutput("the failing fixture ran\n[1/3 Failed (1 of 1 case)]\n" + hanging +
+                              "[3/3 Not run]\nThe following libraries did not pass:\n  1 - " +
+                              std::string(fixtures::kFailing) +
+                              ": run() returned false\n0 passed, 1 failed, 2 skipped\n");
+    };
+    const std::vector<std::string> expected = {expectedWith("the hanging fixture ran\n[2/3 Ended]\n"),
+                                               expectedWith("[2/3 Ended]\n"), expectedWith("[2/3 Not run]\n")};
+    const std::string shown = withPlainStatusLines(result.out);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), shown), expected.end()) << shown;
 }
 
 TEST(TesthostReportTest, ListNamesEachLibrarysFactoryOrWhyItCannotBeLoaded) {

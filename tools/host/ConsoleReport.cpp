@@ -78,9 +78,18 @@ std::string oneLine(const std::string& name) {
     return line;
 }
 
-std::string reasonOf(const TestSuite& suite) {
+// `text` with each line feed in it as `lineEnd`: a reason of several lines
+// (an exception's message) ends its lines as the console's other lines.
+std::string withLineEnds(const std::string& text, const std::string& lineEnd) {
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? lineEnd : std::string(1, c);
+    return lines;
+}
+
+std::string reasonOf(const TestSuite& suite, const std::string& lineEnd) {
     if (!suite.message.empty())
-        return suite.message;
+        return withLineEnds(suite.message, lineEnd);
     const std::size_t failed = failedCases(suite);
     return std::to_string(failed) + (failed == 1 ? " case failed" : " cases failed");
 }
@@ -124,7 +133,7 @@ std::string failureList(const std::vector<TestSuite>& suites, const std::string&
         const TestSuite& suite = suites[i];
         if (passed(suite) || suite.outcome == Outcome::NotRun || suite.outcome == Outcome::Cancelled)
             continue;
-        list += "  " + std::to_string(i + 1) + " - " + suite.name + ": " + reasonOf(suite) + lineEnd;
+        list += "  " + std::to_string(i + 1) + " - " + suite.name + ": " + reasonOf(suite, lineEnd) + lineEnd;
         for (const TestCase& testCase : suite.cases) {
             const bool failed =
                 testCase.result == TestCase::Result::Failed || testCase.result == TestCase::Result::Error;

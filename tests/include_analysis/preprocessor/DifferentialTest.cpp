@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "include_analysis/preprocessor/CompileCommand.h"
+#include "include_analysis/preprocessor/ExactScan.h"
 #include "tests/include_analysis/preprocessor/CompilerDependencies.h"
 #include "tests/support/TempDir.h"
 
@@ -187,6 +189,43 @@ TEST_P(DifferentialTest, EveryGeneratedUnitOpensWhatTheCompilerOpens) {
     }
     // The trees must reach into their headers, or nothing was compared.
     EXPECT_GT(withHeaders, kSeeds / 2);
+}
+
+// Units of one tree walked in one run, so that each header's walk is
+// taken from the cache wherever an earlier unit reached it from the same
+// state, and walked again wherever a -D or an include before it differs.
+TEST_P(DifferentialTest, UnitsOfOneRunSharingHeadersOpenWhatTheCompilerOpens) {
+    constexpr std::size_t kUnits = 6;
+    const std::string compiler = GetParam();
+    if (!hasCompiler(compiler))
+        GTEST_SKIP() << compiler << " is not installed";
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        const testsupport::TempDir dir;
+        TreeWriter writer(seed, dir);
+        writer.write();
+        const std::string source = (dir.path() / "main.cpp").string();
+        std::vector<std::string> arguments;
+        std::vector<CompileCommand> commands;
+        std::vector<std::vector<std::string>> expected;
+        for (std::size_t unit = 0; unit < kUnits; ++unit) {
+            // Every other unit as the one before, so that some start from a state already walked.
+            if (unit % 2 == 0)
+                arguments = writer.arguments();
+            std::vector<std::string> command{compiler};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            command.push_back(source);
+            commands.push_back(parseCompileCommand(command, dir.path().string(), source));
+            std::optional<std::vector<std::string>> files = compilerDependencies(compiler, arguments, source);
+            ASSERT_TRUE(files) << "seed " << seed;
+            expected.push_back(std::move(*files));
+        }
+        for (const std::size_t threads : {std::size_t{1}, kUnits}) {
+            const ExactWalk walked = walkTranslationUnits(commands, threads);
+            for (std::size_t unit = 0; unit < kUnits; ++unit)
+                EXPECT_EQ(walked.units[unit].includes, expected[unit])
+                    << "seed " << seed << ", unit " << unit << " of " << threads << " threads";
+        }
+    }
 }
 
 std::string compilerName(const testing::TestParamInfo<const char*>& info) {
