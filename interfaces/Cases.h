@@ -196,12 +196,10 @@ std::string printed(const T& value) {
         return quoted(std::string_view(&value, 1), '\'');
     } else if constexpr (std::is_same_v<Plain, signed char> || std::is_same_v<Plain, unsigned char>) {
         return std::to_string(static_cast<int>(value));
-    } else if constexpr (std::is_array_v<T> && IsCString<Plain>::value) {
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_pointer_v<T>) {
         return quoted(std::string_view(value), '"');
     } else if constexpr (IsCString<Plain>::value) {
         return value == nullptr ? "nullptr" : quoted(value, '"');
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        return quoted(std::string_view(value), '"');
     } else if constexpr (std::is_enum_v<Plain> && !Streamable<T>::value) {
         return std::to_string(static_cast<long long>(value));
     } else if constexpr (Streamable<T>::value) {

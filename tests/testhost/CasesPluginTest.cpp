@@ -16,7 +16,6 @@
 #include "interfaces/ResultBlock.h"
 #include "platform/SharedLibrary.h"
 #include "tests/support/ExportTable.h"
-#include "tests/support/Process.h"
 #include "tests/testhost/CheckSource.h"
 #include "tests/testhost/Fixtures.h"
 
@@ -107,9 +106,10 @@ TEST_F(CasesPluginTest, TheSdksFactoryRunsEveryCaseAndPrintsABlockPerCase) {
     const std::unique_ptr<ITest> test(factory());
     testing::internal::CaptureStdout();
     const bool passed = test->run();
+    // GoogleTest reads what it captured back as text: its lines end in line feeds on every system.
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(passed);
-    const std::vector<resultblock::Block> blocks = resultblock::parse(output, testsupport::textModeOutput("\n"));
+    const std::vector<resultblock::Block> blocks = resultblock::parse(output, "\n");
     ASSERT_EQ(blocks.size(), kCases.size()) << output;
     for (std::size_t i = 0; i < kCases.size(); ++i) {
         const auto& [name, messages] = kCases[i];
