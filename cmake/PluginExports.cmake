@@ -55,12 +55,16 @@ function(harness_factory_export out qualifiedName)
   set(${out} _ZN${class}${method}Ev PARENT_SCOPE)
 endfunction()
 
-# harness_plugin_exports(out [CLASSES Interface::factory...] [COPY_ASSIGNMENTS Interface...]):
+# The C function by which a plug-in of cases exports its table of cases
+# (interfaces/CaseTable.h): the same name on every system.
+set(HARNESS_CASE_TABLE_EXPORT testharness_cases)
+
+# harness_plugin_exports(out [CLASSES Interface::factory...] [COPY_ASSIGNMENTS Interface...] [CASE_TABLE]):
 # a plug-in's whole export list: each interface of CLASSES with all its
-# members and its factory, and of each interface of COPY_ASSIGNMENTS only
-# the copy assignment.
+# members and its factory, of each interface of COPY_ASSIGNMENTS only the
+# copy assignment, and with CASE_TABLE the function of its case table.
 function(harness_plugin_exports out)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "CLASSES;COPY_ASSIGNMENTS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "CASE_TABLE" "" "CLASSES;COPY_ASSIGNMENTS")
   set(exports "")
   foreach(factory IN LISTS ARG_CLASSES)
     string(REGEX REPLACE "::.*" "" interface "${factory}")
@@ -72,6 +76,9 @@ function(harness_plugin_exports out)
     harness_copy_assignment_export(assignment ${interface})
     list(APPEND exports ${assignment})
   endforeach()
+  if(ARG_CASE_TABLE)
+    list(APPEND exports ${HARNESS_CASE_TABLE_EXPORT})
+  endif()
   set(${out} ${exports} PARENT_SCOPE)
 endfunction()
 

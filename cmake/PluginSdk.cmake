@@ -2,17 +2,23 @@
 # (find_package(TestHarness CONFIG REQUIRED)); they build on harness_plugin
 # (Plugin.cmake), the rule of the project's own plug-ins.
 
-# testharness_add_plugin(target SOURCES files... [FACTORY create|createTest]):
+# testharness_add_plugin(target SOURCES files... [FACTORY create|createTest] [CASES]):
 # an ITest plug-in whose sources define the factory ITest::FACTORY (by
 # default create). It carries ITest's members and exports exactly those and
-# the factory; the library is named after the target.
+# the factory; the library is named after the target. With CASES the
+# plug-in is made of named cases (interfaces/Cases.h) and defines no
+# factory: the SDK gives it ITest::create and the table of its cases, which
+# it exports as well.
 function(testharness_add_plugin target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FACTORY" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "CASES" "FACTORY" "SOURCES")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "testharness_add_plugin(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "testharness_add_plugin(${target}): no SOURCES")
+  endif()
+  if(ARG_CASES AND DEFINED ARG_FACTORY)
+    message(FATAL_ERROR "testharness_add_plugin(${target}): a plug-in of CASES has the SDK's factory, no FACTORY")
   endif()
   if(NOT DEFINED ARG_FACTORY)
     set(ARG_FACTORY create)
@@ -20,10 +26,15 @@ function(testharness_add_plugin target)
   if(NOT ARG_FACTORY MATCHES "^(create|createTest)$")
     message(FATAL_ERROR "testharness_add_plugin(${target}): FACTORY is create or createTest, not '${ARG_FACTORY}'")
   endif()
-  harness_plugin(${target} OUTPUT_NAME ${target} SOURCES ${ARG_SOURCES} CLASSES ITest::${ARG_FACTORY})
-  target_link_libraries(${target} PRIVATE TestHarness::itest)
+  if(ARG_CASES)
+    harness_plugin(${target} OUTPUT_NAME ${target} SOURCES ${ARG_SOURCES} CLASSES ITest::create CASE_TABLE)
+    target_link_libraries(${target} PRIVATE TestHarness::cases)
+  else()
+    harness_plugin(${target} OUTPUT_NAME ${target} SOURCES ${ARG_SOURCES} CLASSES ITest::${ARG_FACTORY})
+    target_link_libraries(${target} PRIVATE TestHarness::itest)
+    _testharness_check_factory(${target} ${ARG_FACTORY})
+  endif()
   set_target_properties(${target} PROPERTIES TESTHARNESS_FACTORY ${ARG_FACTORY})
-  _testharness_check_factory(${target} ${ARG_FACTORY})
 endfunction()
 
 # A plug-in whose sources do not define its factory fails to build, naming

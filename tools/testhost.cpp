@@ -25,6 +25,7 @@
 #include "platform/Terminal.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
+#include "tools/host/CaseSelection.h"
 #include "tools/host/ChildCodec.h"
 #include "tools/host/ChildRun.h"
 #include "tools/host/ConsoleReport.h"
@@ -41,11 +42,13 @@ using host::exitstatus::kSomeFailed;
 
 const commandline::HelpPage kHelp = {
     {"[--factory NAME] [--repeat N] [--workdir DIR] [--timeout SECONDS] [-j N] [--quiet] [--fail-fast] [--color WHEN] "
-     "[--junit FILE] [--junit-output-limit BYTES] LIBRARY...",
-     "--list [--factory NAME] [--workdir DIR] LIBRARY..."},
+     "[--filter PATTERN] [--shuffle [--seed N]] [--junit FILE] [--junit-output-limit BYTES] LIBRARY...",
+     "--list [--factory NAME] [--workdir DIR] [--filter PATTERN] LIBRARY..."},
     "Runs the test of each test plug-in LIBRARY in a child process of its own: loads the library, creates its test "
     "with the static factory ITest::NAME (by default create, then createTest), calls run() N times (default 1) and "
-    "deletes the test. What the test prints is passed on as it comes, standard output and standard error alike, and "
+    "deletes the test. A library made of named cases (interfaces/Cases.h) runs each case by itself instead, in a "
+    "child process of its own, timed and reported as a case of its own. What the test prints is passed on as it comes, "
+    "standard output and standard error alike, and "
     "a status line follows each library: its position, name, outcome and time. A library whose process crashes, "
     "throws, exits before the test is deleted or runs past the timeout counts as failed, and the next library still "
     "runs; what its process started is ended with it. After the last library come the libraries that did not pass, "
@@ -63,6 +66,7 @@ const commandline::HelpPage kHelp = {
 // within what the clocks count.
 constexpr double kMostSeconds = 1e9;
 constexpr long kMostJobs = 256;
+constexpr double kMostSeed = 4294967295.0;
 
 struct Options {
     host::RunRequest request;
@@ -71,6 +75,7 @@ struct Options {
     std::optional<std::string> junitFile;
     std::size_t junitOutputLimit = host::kDefaultOutputLimit;
     bool color = false;
+    host::CaseSelection selection;
 };
 
 // Whether outcomes are coloured: "always", "never", or on a terminal when
@@ -94,6 +99,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     std::string junit;
     long long outputLimit = 0;
     std::string color = "auto";
+    std::string filter;
+    bool shuffle = false;
+    double seed = 0;
     CLI::Option* factoryOption =
         app.add_option("--factory", factory, "use only the factory ITest::NAME")->type_name("NAME");
     app.add_option("--repeat", options.request.repeat,
@@ -126,9 +134,22 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                    "colour the outcomes: auto (on a terminal, unless NO_COLOR is set; the default), always or never")
         ->check(commandline::oneOf({"auto", "always", "never"}))
         ->type_name("WHEN");
+    CLI::Option* filterOption =
+        app.add_option("--filter", filter,
+                       "run only the named cases whose names match PATTERN: '*' for any text, '?' for any character, "
+                       "several patterns separated by ':', after a '-' those to leave out (as --gtest_filter)")
+            ->type_name("PATTERN");
+    CLI::Option* shuffleOption =
+        app.add_flag("--shuffle", shuffle, "run each library's named cases in a random order, and print its seed");
+    CLI::Option* seedOption =
+        app.add_option("--seed", seed, "shuffle in the order of the seed N (0 to 4294967295; default: a new one)")
+            ->check(commandline::numberFrom(0, true, kMostSeed, "a whole number from 0 to 4294967295"))
+            ->needs(shuffleOption)
+            ->type_name("N");
     CLI::Option* listOption =
         app.add_flag("--list", options.request.listOnly,
-                     "list each library with the factory it resolves to, or why it cannot be loaded, and run no test");
+                     "list each library with the factory it resolves to, or each of its named cases, or why it "
+                     "cannot be loaded, and run no test");
     CLI::Option* junitOption =
         app.add_option("--junit", junit,
                        "also write the results as JUnit XML to FILE, whole or not at all: one <testsuite> per "
@@ -168,6 +189,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     }
     if (*factoryOption)
         options.request.factory = factory;
+    if (*filterOption)
+        options.selection.filter = filter;
+    if (*shuffleOption)
+        options.selection.seed = *seedOption ? static_cast<std::uint32_t>(seed) : std::random_device()();
     if (*workdirOption)
         options.request.workdir = workdir;
     if (*timeoutOption)
@@ -220,7 +245,7 @@ std::string problemLine(const host::LibraryOutcome& outcome) {
     case Outcome::EndedEarly:
     case Outcome::Interrupted: break;
     }
-    return consoleLines("testhost: " + outcome.library + " " + outcome.message + "\n");
+    return consoleLines("testhost: " + host::runName(outcome.library, outcome.caseName) + " " + outcome.message + "\n");
 }
 
 // The JUnit file, written whole or not at all: into a file of its own
@@ -285,21 +310,35 @@ std::vector<host::RunRequest> requestsOf(const Options& options) {
     return requests;
 }
 
-// --list: each library with its factory, or why it cannot be loaded; the
-// children's own words about it are left out.
-int listAll(const Options& options) {
-    platform::useBinaryStandardStreams();
+// Each library loaded in a child process of its own and only listed: its
+// factory and its named cases, or why it cannot be loaded; the children's
+// own words about it are left out.
+std::vector<host::LibraryOutcome> listings(const Options& options) {
     host::RunOptions quietly = options.run;
     quietly.quiet = true;
-    const std::vector<host::LibraryOutcome> outcomes =
-        host::runLibraries(requestsOf(options), quietly, std::cout, std::cerr, [](std::size_t, const auto&) {
-            host::LibraryReport report;
-            report.passed = false;
-            return report;
-        });
+    quietly.failFast = false;
+    std::vector<host::RunRequest> requests = requestsOf(options);
+    for (host::RunRequest& request : requests)
+        request.listOnly = true;
+    return host::runLibraries(requests, quietly, std::cout, std::cerr, [](std::size_t, const auto&) {
+        host::LibraryReport report;
+        report.passed = true;
+        return report;
+    });
+}
+
+// --list: each library with its factory, or "LIBRARY: CASE" for each of
+// its named cases that the filter selects, or why it cannot be loaded.
+int listAll(const Options& options) {
+    platform::useBinaryStandardStreams();
     int status = kAllPassed;
-    for (const host::LibraryOutcome& outcome : outcomes) {
+    for (const host::LibraryOutcome& outcome : listings(options)) {
         const bool found = outcome.outcome == host::Outcome::Passed;
+        if (found && !outcome.cases.empty()) {
+            for (const std::string& name : host::selectedCases(outcome, {options.selection.filter, std::nullopt}))
+                std::cout << host::runName(outcome.library, name) << platform::consoleLineEnd();
+            continue;
+        }
         std::cout << outcome.library << ": " << (found ? "" : "cannot be loaded: ") << consoleLines(outcome.message)
                   << platform::consoleLineEnd();
         status = std::max(status, found ? kAllPassed : kCannotRun);
@@ -310,6 +349,21 @@ int listAll(const Options& options) {
         return kCannotRun;
     }
     return status;
+}
+
+// What runs: the libraries, those of named cases case by case. A filter
+// that selects no case at all is said, and fails the run.
+std::vector<host::RunRequest> runsOf(const Options& options, bool& noCaseSelected) {
+    const std::vector<host::RunRequest> libraries = requestsOf(options);
+    const std::vector<host::LibraryOutcome> listed = listings(options);
+    std::vector<host::RunRequest> runs = host::caseRequests(libraries, listed, options.selection);
+    const bool anyCase = std::any_of(runs.begin(), runs.end(), [](const host::RunRequest& r) { return r.caseName; });
+    noCaseSelected = options.selection.filter && !anyCase;
+    if (noCaseSelected)
+        std::cerr << "testhost: no case matches --filter " << *options.selection.filter << platform::consoleLineEnd();
+    if (options.selection.seed)
+        std::cout << "Shuffling the cases with --seed " << *options.selection.seed << platform::consoleLineEnd();
+    return runs;
 }
 
 // The parent's part: every library in a child process of its own.
@@ -323,13 +377,15 @@ int runAll(const Options& options) {
             return kCannotRun;
     }
     const std::string lineEnd = platform::consoleLineEnd();
-    const std::vector<host::RunRequest> requests = requestsOf(options);
+    bool noCaseSelected = false;
+    const std::vector<host::RunRequest> requests = runsOf(options, noCaseSelected);
     std::vector<host::TestSuite> suites(requests.size());
     // The status lines' dots end in one column, up to a name this long.
     constexpr std::size_t kWidestAligned = 60;
     std::size_t nameWidth = 0;
-    for (const std::string& library : options.libraries)
-        nameWidth = std::max(nameWidth, std::min(library.size(), kWidestAligned));
+    for (const host::RunRequest& request : requests)
+        nameWidth =
+            std::max(nameWidth, std::min(host::runName(request.library, request.caseName).size(), kWidestAligned));
     const host::Reporter reporter = [&](std::size_t i, const host::LibraryOutcome& outcome) {
         suites[i] = host::suiteOf(outcome, lineEnd);
         host::LibraryReport report;
@@ -349,6 +405,9 @@ int runAll(const Options& options) {
         suites.erase(std::remove_if(suites.begin(), suites.end(),
                                     [](const host::TestSuite& s) { return s.outcome == host::Outcome::NotRun; }),
                      suites.end());
+    suites = host::librarySuites(suites);
+    if (noCaseSelected)
+        status = std::max(status, kSomeFailed);
     const host::Summary summary = host::summarize(suites);
     // The summary is tried even after the libraries' output failed: its own
     // failure gives the reason, which running the libraries has overwritten.

@@ -43,18 +43,22 @@ TEST_P(ChildArgumentsTest, ReadBackAsTheyWereWritten) {
     EXPECT_EQ(read->run.workdir, written.run.workdir);
     EXPECT_EQ(read->run.listOnly, written.run.listOnly);
     EXPECT_EQ(read->runMark, written.runMark);
+    EXPECT_EQ(read->run.caseName, written.run.caseName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ChildArgumentsTest,
     ::testing::Values(
-        RequestCase{"libraryOnly", {{"lib.so", std::nullopt, 1, std::nullopt, false}, "v", ""}},
-        RequestCase{"everything", {{"a/lib.so", "createTest", 7, "work dir", false}, "/tmp/t 1.verdict", "mark 1"}},
-        RequestCase{"listOnly", {{"lib.so", "create", 1, std::nullopt, true}, "v", ""}},
+        RequestCase{"libraryOnly", {{"lib.so", std::nullopt, 1, std::nullopt, false, std::nullopt}, "v", ""}},
+        RequestCase{"everything",
+                    {{"a/lib.so", "createTest", 7, "work dir", false, std::nullopt}, "/tmp/t 1.verdict", "mark 1"}},
+        RequestCase{"listOnly", {{"lib.so", "create", 1, std::nullopt, true, std::nullopt}, "v", ""}},
+        RequestCase{"namedCase", {{"lib.so", std::nullopt, 2, "w", false, "AddsNumbers"}, "v", "m"}},
         // Values that look like options, or are empty, are values all the same.
-        RequestCase{"valuesLikeOptions", {{"--repeat", "--workdir", 2, "", false}, "--factory", "--mode"}},
-        RequestCase{"mostRepeats",
-                    {{"lib.so", std::nullopt, std::numeric_limits<long>::max(), std::nullopt, false}, "v", ""}}),
+        RequestCase{"valuesLikeOptions", {{"--repeat", "--workdir", 2, "", false, "--case"}, "--factory", "--mode"}},
+        RequestCase{
+            "mostRepeats",
+            {{"lib.so", std::nullopt, std::numeric_limits<long>::max(), std::nullopt, false, std::nullopt}, "v", ""}}),
     testsupport::caseName<RequestCase>);
 
 struct ArgumentsCase {
@@ -111,6 +115,8 @@ TEST_P(VerdictFileTest, IsReadBackAsItWasWritten) {
     ASSERT_TRUE(read);
     EXPECT_EQ(read->outcome, written.outcome);
     EXPECT_EQ(read->message, written.message);
+    EXPECT_EQ(read->cases, written.cases);
+    EXPECT_EQ(read->failures, written.failures);
 }
 
 // A child that crashes while it writes leaves part of a verdict: no part is
@@ -130,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"failed", {Outcome::Failed, "run() returned false in 2 of 3 runs"}},
                       VerdictCase{"cannotLoad", {Outcome::CannotLoad, "cannot load x.so: x.so: no such file"}},
                       // Any byte, the end mark's own among them.
-                      VerdictCase{"threwLines", {Outcome::Threw, "first\nend\n\0second\r\n"s}}),
+                      VerdictCase{"threwLines", {Outcome::Threw, "first\nend\n\0second\r\n"s}},
+                      VerdictCase{"listedCases", {Outcome::Passed, "ITest::create", {"A", "end\n", ""}, {}}},
+                      VerdictCase{"failedChecks", {Outcome::Failed, "", {}, {"a.cpp:3: x failed", "2\n1\nend\n"}}}),
     testsupport::caseName<VerdictCase>);
 
 TEST(ChildVerdictTest, NoneIsWrittenForWhatOnlyTheParentSees) {

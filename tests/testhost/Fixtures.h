@@ -25,6 +25,9 @@ inline const char* const kTimed = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_TIMED;
 inline const char* const kHuge = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_HUGE;
 inline const char* const kAlternating = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_ALTERNATING;
 inline const char* const kReading = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_READING;
+// Plug-ins of named cases: every kind of check; the same and a crash and a hang.
+inline const char* const kChecks = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CHECKS;
+inline const char* const kCases = HARNESS_ARTIFACT_DRIVE HARNESS_FIXTURE_CASES;
 #if !defined(_WIN32)
 inline const char* const kBackground = HARNESS_FIXTURE_BACKGROUND;
 inline const char* const kStubborn = HARNESS_FIXTURE_STUBBORN;

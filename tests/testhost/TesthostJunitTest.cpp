@@ -174,6 +174,34 @@ TEST(TesthostJunitTest, ARunThatReturnedTrueAddsNoCaseToItsFailedBlock) {
     expectCounts(suite, 1, 1, 0);
 }
 
+// Each named case is a <testcase> of its library's suite: a failed check a
+// <failure> naming its file:line and values, a crash or a hang an <error>.
+TEST(TesthostJunitTest, EachNamedCaseIsATestcaseWithItsFailureOrError) {
+    const testsupport::TempDir dir;
+    const std::string junit = (dir.path() / "cases.xml").string();
+    testsupport::runProgram(artifacts::kTesthost, {"--timeout", "1", "--junit", junit, fixtures::kCases});
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(junit.c_str()));
+    const pugi::xml_node suite = document.child("testsuites").child("testsuite");
+    EXPECT_EQ(std::string(suite.attribute("name").value()), fixtures::kCases);
+    expectCounts(suite, 20, 11, 2);
+    const auto testcase = [&suite](const char* name) {
+        return suite.find_child_by_attribute("testcase", "name", name);
+    };
+    const std::string check = "TESTHARNESS_CHECK_EQUAL(add(2, 2), 5) failed: 4 != 5";
+    const std::string message = testcase("ComparesNumbers").child("failure").attribute("message").value();
+    EXPECT_TRUE(std::regex_match(
+        message, std::regex(".*checks\\.cpp:[0-9]+: " + std::regex_replace(check, std::regex(R"([()+.])"), R"(\$&)"))))
+        << message;
+    EXPECT_EQ(childText(testcase("ComparesNumbers"), "failure"), message + "\n");
+    EXPECT_EQ(std::string(testcase("Crashes").child("error").attribute("message").value()), fixtures::kAccessViolation);
+    EXPECT_EQ(std::string(testcase("Hangs").child("error").attribute("message").value()), "timed out after 1 s");
+    EXPECT_EQ(childText(testcase("Hangs"), "system-out"), "the hanging case started\n");
+    EXPECT_EQ(childText(testcase("PrintsAndPasses"), "system-out"), "a line of the case's own\n");
+    EXPECT_EQ(std::string(testcase("PrintsAndPasses").attribute("classname").value()), classNameOf(fixtures::kCases));
+    EXPECT_FALSE(testcase("PassesAfterTheCrash").child("failure"));
+}
+
 TEST(TesthostJunitTest, AFileThatCannotBeWrittenExitsTwoBeforeRunning) {
     const testsupport::TempDir dir;
     const std::string junit = (dir.path() / "no-such-directory" / "results.xml").string();

@@ -187,15 +187,17 @@ TEST(TesthostErrorTest, HelpListsEveryOptionInTheSharedLayout) {
     EXPECT_EQ(help.usage,
               (std::vector<std::string>{"usage: testhost [--factory NAME] [--repeat N] [--workdir DIR]",
                                         "                [--timeout SECONDS] [-j N] [--quiet] [--fail-fast]",
-                                        "                [--color WHEN] [--junit FILE] [--junit-output-limit BYTES]",
-                                        "                LIBRARY...",
-                                        "       testhost --list [--factory NAME] [--workdir DIR] LIBRARY..."}));
+                                        "                [--color WHEN] [--filter PATTERN] [--shuffle [--seed N]]",
+                                        "                [--junit FILE] [--junit-output-limit BYTES] LIBRARY...",
+                                        "       testhost --list [--factory NAME] [--workdir DIR] [--filter PATTERN]",
+                                        "                LIBRARY..."}));
     EXPECT_EQ(help.description.rfind("Runs the test of each test plug-in LIBRARY", 0), 0u) << help.description;
     EXPECT_EQ(help.sections, std::vector<std::string>{"Options"});
-    EXPECT_EQ(help.names, (std::vector<std::string>{"LIBRARY...", "--factory NAME", "--repeat N", "--workdir DIR",
-                                                    "--timeout SECONDS", "-j N, --jobs N", "-q, --quiet", "--fail-fast",
-                                                    "--color WHEN", "--list", "--junit FILE",
-                                                    "--junit-output-limit BYTES", "-h, --help", "--version"}));
+    EXPECT_EQ(help.names,
+              (std::vector<std::string>{"LIBRARY...", "--factory NAME", "--repeat N", "--workdir DIR",
+                                        "--timeout SECONDS", "-j N, --jobs N", "-q, --quiet", "--fail-fast",
+                                        "--color WHEN", "--filter PATTERN", "--shuffle", "--seed N", "--list",
+                                        "--junit FILE", "--junit-output-limit BYTES", "-h, --help", "--version"}));
     EXPECT_EQ(help.closing.rfind("Exit status: 0 when everything passed", 0), 0u) << help.closing;
 }
 

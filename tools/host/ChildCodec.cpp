@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,7 @@ constexpr const char* kRepeatOption = "--repeat";
 constexpr const char* kFactoryOption = "--factory";
 constexpr const char* kWorkdirOption = "--workdir";
 constexpr const char* kRunMarkOption = "--run-mark";
+constexpr const char* kCaseOption = "--case";
 // With the value kListOnly: the library is only loaded, as --list asks.
 constexpr const char* kModeOption = "--mode";
 constexpr const char* kListOnly = "list";
@@ -32,9 +34,10 @@ std::optional<long> repeatOf(const std::string& text) {
     return repeat;
 }
 
-// The answer: the outcome's word and the message's length on a line each,
-// then the message's bytes as they are (a message may hold any byte, line
-// feeds too) and the end mark.
+// The answer: the outcome's word on a line, the message, the number of
+// cases and each case, the number of failures and each failure, then the
+// end mark. Each text is its length on a line, then its bytes as they are
+// (a text may hold any byte, line feeds too) and a line feed.
 
 const std::array<std::pair<Outcome, std::string_view>, 4> kVerdictWords{{{Outcome::Passed, "passed"},
                                                                          {Outcome::Failed, "failed"},
@@ -42,7 +45,7 @@ const std::array<std::pair<Outcome, std::string_view>, 4> kVerdictWords{{{Outcom
                                                                          {Outcome::Threw, "threw"}}};
 
 // Ends the file, so that a verdict cut short by a crash is not taken whole.
-constexpr std::string_view kVerdictEnd = "\nend\n";
+constexpr std::string_view kVerdictEnd = "end\n";
 
 std::optional<std::string_view> wordOf(Outcome outcome) {
     for (const auto& [known, word] : kVerdictWords) {
@@ -73,6 +76,8 @@ std::vector<std::string> childArguments(const ChildRequest& request) {
         arguments.insert(arguments.end(), {kRunMarkOption, request.runMark});
     if (request.run.listOnly)
         arguments.insert(arguments.end(), {kModeOption, kListOnly});
+    if (request.run.caseName)
+        arguments.insert(arguments.end(), {kCaseOption, *request.run.caseName});
     arguments.push_back(request.run.library);
     return arguments;
 }
@@ -85,13 +90,14 @@ std::optional<ChildRequest> readChildArguments(const std::vector<std::string>& a
     std::optional<std::string> repeat;
     std::optional<std::string> runMark;
     std::optional<std::string> mode;
-    const std::array<std::pair<std::string_view, std::optional<std::string>*>, 6> options{
+    const std::array<std::pair<std::string_view, std::optional<std::string>*>, 7> options{
         {{kVerdictFileOption, &verdictFile},
          {kRepeatOption, &repeat},
          {kFactoryOption, &request.run.factory},
          {kWorkdirOption, &request.run.workdir},
          {kRunMarkOption, &runMark},
-         {kModeOption, &mode}}};
+         {kModeOption, &mode},
+         {kCaseOption, &request.run.caseName}}};
     std::size_t next = 1;
     // Options and their values while more than the library is left.
     for (; next + 2 < arguments.size(); next += 2) {
@@ -116,26 +122,79 @@ bool writeVerdict(const std::filesystem::path& path, const Verdict& verdict) {
     if (!word)
         return false;
     std::ofstream out(path, std::ios::binary);
-    out << *word << "\n" << verdict.message.size() << "\n" << verdict.message << kVerdictEnd;
+    const auto text = [&out](const std::string& bytes) { out << bytes.size() << "\n" << bytes << "\n"; };
+    const auto texts = [&](const std::vector<std::string>& list) {
+        out << list.size() << "\n";
+        std::for_each(list.begin(), list.end(), text);
+    };
+    out << *word << "\n";
+    text(verdict.message);
+    texts(verdict.cases);
+    texts(verdict.failures);
+    out << kVerdictEnd;
     out.close();
     return static_cast<bool>(out);
 }
 
+namespace {
+
+// Reads the verdict file's numbers and texts; each fails once the file is
+// not what writeVerdict writes.
+class VerdictReader {
+public:
+    explicit VerdictReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {
+        std::error_code unknownSize;
+        size_ = std::filesystem::file_size(path, unknownSize);
+    }
+
+    bool word(std::string& word) { return static_cast<bool>(std::getline(in_, word)); }
+
+    bool number(std::size_t& value) { return (in_ >> value) && in_.get() == '\n' && value <= size_; }
+
+    bool text(std::string& bytes) {
+        std::size_t length = 0;
+        if (!number(length))
+            return false;
+        bytes.assign(length, '\0');
+        in_.read(bytes.data(), static_cast<std::streamsize>(length));
+        return static_cast<std::size_t>(in_.gcount()) == length && in_.get() == '\n';
+    }
+
+    bool texts(std::vector<std::string>& list) {
+        std::size_t count = 0;
+        if (!number(count))
+            return false;
+        list.resize(count);
+        return std::all_of(list.begin(), list.end(), [this](std::string& bytes) { return text(bytes); });
+    }
+
+    // Whether the end mark, and nothing after it, ends the file.
+    bool atEnd() {
+        std::string rest(kVerdictEnd.size() + 1, '\0');
+        in_.read(rest.data(), static_cast<std::streamsize>(rest.size()));
+        return static_cast<std::size_t>(in_.gcount()) == kVerdictEnd.size() &&
+               rest.compare(0, kVerdictEnd.size(), kVerdictEnd) == 0;
+    }
+
+private:
+    std::ifstream in_;
+    std::uintmax_t size_ = 0;
+};
+
+}  // namespace
+
 std::optional<Verdict> readVerdict(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    VerdictReader reader(path);
     std::string word;
-    std::size_t length = 0;
-    std::error_code unknownSize;
-    if (!std::getline(in, word) || !(in >> length) || in.get() != '\n' ||
-        length > std::filesystem::file_size(path, unknownSize))
+    Verdict verdict;
+    if (!reader.word(word) || !reader.text(verdict.message) || !reader.texts(verdict.cases) ||
+        !reader.texts(verdict.failures) || !reader.atEnd())
         return std::nullopt;
     const std::optional<Outcome> outcome = outcomeOf(word);
-    std::string rest(length + kVerdictEnd.size() + 1, '\0');
-    in.read(rest.data(), static_cast<std::streamsize>(rest.size()));
-    const auto read = static_cast<std::size_t>(in.gcount());
-    if (!outcome || read != length + kVerdictEnd.size() || rest.compare(length, kVerdictEnd.size(), kVerdictEnd) != 0)
+    if (!outcome)
         return std::nullopt;
-    return Verdict{*outcome, rest.substr(0, length)};
+    verdict.outcome = *outcome;
+    return verdict;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/host/Outcome.h"
@@ -20,8 +21,11 @@ struct RunRequest {
     std::optional<std::string> factory;
     long repeat = 1;
     std::optional<std::string> workdir;
-    // Only load the library and find the factory (--list): no test is created.
+    // Only load the library and find the factory and its cases (--list):
+    // no test is created.
     bool listOnly = false;
+    // The one named case to run (interfaces/CaseTable.h) instead of the test.
+    std::optional<std::string> caseName;
 };
 
 // The request to a child: the run, and the file to leave the verdict in.
@@ -47,11 +51,19 @@ std::optional<ChildRequest> readChildArguments(const std::vector<std::string>& a
 // What the child says about the library once the test is deleted. A child
 // that ends without leaving one did not finish.
 struct Verdict {
+    Verdict() = default;
+    Verdict(Outcome told, std::string why, std::vector<std::string> named = {}, std::vector<std::string> failed = {})
+        : outcome(told), message(std::move(why)), cases(std::move(named)), failures(std::move(failed)) {}
+
     // Passed, Failed, CannotLoad or Threw: the outcomes a child can tell.
     Outcome outcome = Outcome::Failed;
     // Why it failed, cannot load or what it threw; for a library only
     // listed, the factory it resolves to.
     std::string message;
+    // For a library only listed, its named cases (none when it has no case table).
+    std::vector<std::string> cases;
+    // For a named case run, its failed checks, each "file:line: what failed".
+    std::vector<std::string> failures;
 };
 
 // Writes `verdict` to `path`; false when it cannot be written, or is of an

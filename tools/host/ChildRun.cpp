@@ -17,6 +17,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/FileError.h"
 #include "platform/SharedLibrary.h"
+#include "tools/host/CaseRun.h"
 #include "tools/host/RunMarks.h"
 #include "tools/host/Seconds.h"
 
@@ -124,12 +125,14 @@ Verdict runInThisProcess(const RunRequest& request, const std::string& mark) {
     platform::SharedLibrary library(libraryPath);
     if (!library.isLoaded())
         return cannotLoad("cannot load " + request.library + ": " + library.error());
+    if (request.caseName)
+        return runNamedCase(library, request, [&mark] { markTheEndOfARun(mark); });
     std::string missing;
     const Factory factory = findFactory(library, request, missing);
     if (factory == nullptr)
         return cannotLoad(missing);
     if (request.listOnly)
-        return {Outcome::Passed, factoryName(library, request)};
+        return {Outcome::Passed, factoryName(library, request), caseNamesOf(library)};
     try {
         Verdict verdict = runRepeatedly(factory, request.repeat, mark);
         std::cout.flush();
@@ -222,6 +225,7 @@ LibraryOutcome notRun(const RunRequest& request, const std::string& message) {
     LibraryOutcome outcome;
     outcome.library = request.library;
     outcome.repeat = request.repeat;
+    outcome.caseName = request.caseName;
     outcome.outcome = Outcome::NotRun;
     outcome.message = message;
     return outcome;
@@ -232,6 +236,7 @@ LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double
     LibraryOutcome outcome;
     outcome.library = request.library;
     outcome.repeat = request.repeat;
+    outcome.caseName = request.caseName;
     const std::filesystem::path verdictFile = freshVerdictPath();
     const std::string token = freshRunMarkToken();
     const auto started = Clock::now();
@@ -251,7 +256,12 @@ LibraryOutcome runInChildProcess(const RunRequest& request, std::optional<double
                                   endNow);
     output.finish();
     outcome.seconds = secondsSince(started);
-    judge(outcome, exit, readVerdict(verdictFile), timeoutSeconds);
+    const std::optional<Verdict> verdict = readVerdict(verdictFile);
+    judge(outcome, exit, verdict, timeoutSeconds);
+    if (verdict) {
+        outcome.cases = verdict->cases;
+        outcome.failures = verdict->failures;
+    }
     std::error_code ignored;
     std::filesystem::remove(verdictFile, ignored);
     return outcome;

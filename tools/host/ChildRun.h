@@ -25,6 +25,8 @@ struct Arrival {
 // How the run of one library in a child process of its own ended.
 struct LibraryOutcome {
     std::string library;
+    // The named case run by itself, or none for the library's whole test.
+    std::optional<std::string> caseName;
     long repeat = 1;
     Outcome outcome = Outcome::Failed;
     // What went wrong, for the user: "crashed: SIGSEGV", "exited with 3
@@ -38,6 +40,10 @@ struct LibraryOutcome {
     std::vector<Arrival> arrivals;
     // Where in the standard output each run that finished ended.
     std::vector<std::size_t> runEnds;
+    // As the child's verdict tells them: the library's named cases (when
+    // only listed), the named case's failed checks.
+    std::vector<std::string> cases;
+    std::vector<std::string> failures;
 };
 
 // The outcome of a library that was never started: --fail-fast or a stop

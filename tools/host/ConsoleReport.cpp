@@ -42,6 +42,8 @@ std::string outcomeWord(const TestSuite& suite) {
     }
     if (passed(suite))
         return "Passed";
+    if (suite.caseName)
+        return "Failed";
     const std::size_t total = suite.cases.size() - countOf(suite, TestCase::Result::Skipped);
     return "Failed (" + std::to_string(failedCases(suite)) + " of " + std::to_string(total) +
            (total == 1 ? " case)" : " cases)");
@@ -92,14 +94,30 @@ std::string reasonOf(const TestSuite& suite, const std::string& lineEnd) {
     return std::to_string(failed) + (failed == 1 ? " case failed" : " cases failed");
 }
 
+// A failed check's line as it came, unless it holds line ends.
+std::string checkLine(const std::string& failure) {
+    return failure.find_first_of("\r\n") == std::string::npos ? failure : oneLine(failure);
+}
+
+// Under a failed named case, each failed check, or what ended it.
+std::string namedCaseReasons(const TestCase& testCase, const std::string& lineEnd) {
+    std::string lines;
+    for (const std::string& failure : testCase.failures)
+        lines += "        " + checkLine(failure) + lineEnd;
+    if (testCase.failures.empty())
+        lines += "        " + checkLine(testCase.message) + lineEnd;
+    return lines;
+}
+
 }  // namespace
 
 std::string statusLine(std::size_t position, std::size_t count, const TestSuite& suite, std::size_t nameWidth,
                        bool color) {
     const std::size_t width = std::to_string(count).size();
+    const std::string name = runName(suite.name, suite.caseName);
     std::string line = std::string(width - std::min(width, std::to_string(position).size()), ' ') +
-                       std::to_string(position) + "/" + std::to_string(count) + " " + suite.name + " ";
-    line += std::string(kLeastDots + (nameWidth > suite.name.size() ? nameWidth - suite.name.size() : 0), '.');
+                       std::to_string(position) + "/" + std::to_string(count) + " " + name + " ";
+    line += std::string(kLeastDots + (nameWidth > name.size() ? nameWidth - name.size() : 0), '.');
     const bool good = passed(suite);
     line += good ? "   " : "***";
     std::string word = outcomeWord(suite);
@@ -122,6 +140,8 @@ std::string failureList(const std::vector<TestSuite>& suites, const std::string&
             // The case of the run itself is the reason above.
             if (failed && !testCase.standsForTheRun)
                 list += "      failed case: " + oneLine(testCase.name) + lineEnd;
+            if (failed && testCase.named)
+                list += namedCaseReasons(testCase, lineEnd);
         }
     }
     if (list.empty())

@@ -96,7 +96,73 @@ void makeNamesUnique(std::vector<TestCase>& cases) {
     }
 }
 
+// The run of one named case: the case, failed by its checks, or in error
+// when it crashed, timed out or could not run.
+TestSuite namedCaseSuite(const LibraryOutcome& outcome) {
+    TestSuite suite;
+    suite.name = outcome.library;
+    suite.caseName = outcome.caseName;
+    suite.className = classNameOf(outcome.library);
+    suite.outcome = outcome.outcome;
+    suite.message = outcome.message;
+    suite.seconds = outcome.seconds;
+    suite.errorOutput = outcome.errorOutput;
+    TestCase testCase;
+    testCase.name = *outcome.caseName;
+    testCase.named = true;
+    testCase.result = resultOf(outcome.outcome);
+    testCase.seconds = outcome.seconds;
+    testCase.output = outcome.output;
+    testCase.failures = outcome.failures;
+    if (testCase.result != TestCase::Result::Passed)
+        testCase.message = outcome.failures.empty() ? outcome.message : outcome.failures.front();
+    for (const std::string& failure : outcome.failures)
+        testCase.details += failure + "\n";
+    suite.cases.push_back(testCase);
+    return suite;
+}
+
+// The outcome of a library of named cases: passed when every case did,
+// not run when none ran, else failed.
+Outcome outcomeOfCases(const std::vector<TestCase>& cases) {
+    const auto has = [&cases](TestCase::Result result) {
+        return std::any_of(cases.begin(), cases.end(), [result](const TestCase& c) { return c.result == result; });
+    };
+    if (has(TestCase::Result::Failed) || has(TestCase::Result::Error))
+        return Outcome::Failed;
+    return has(TestCase::Result::Passed) || cases.empty() ? Outcome::Passed : Outcome::NotRun;
+}
+
 }  // namespace
+
+std::string runName(const std::string& library, const std::optional<std::string>& caseName) {
+    return caseName ? library + ": " + *caseName : library;
+}
+
+std::vector<TestSuite> librarySuites(const std::vector<TestSuite>& runs) {
+    std::vector<TestSuite> suites;
+    bool extending = false;
+    for (const TestSuite& run : runs) {
+        if (!run.caseName) {
+            suites.push_back(run);
+            extending = false;
+            continue;
+        }
+        if (!extending || suites.back().name != run.name) {
+            TestSuite library;
+            library.name = run.name;
+            library.className = run.className;
+            suites.push_back(library);
+            extending = true;
+        }
+        TestSuite& suite = suites.back();
+        suite.cases.insert(suite.cases.end(), run.cases.begin(), run.cases.end());
+        suite.seconds += run.seconds;
+        suite.errorOutput += run.errorOutput;
+        suite.outcome = outcomeOfCases(suite.cases);
+    }
+    return suites;
+}
 
 std::string classNameOf(const std::string& path) {
     std::string name = std::filesystem::path(path).stem().string();
@@ -105,6 +171,8 @@ std::string classNameOf(const std::string& path) {
 }
 
 TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd) {
+    if (outcome.caseName)
+        return namedCaseSuite(outcome);
     TestSuite suite;
     suite.name = outcome.library;
     suite.className = classNameOf(outcome.library);

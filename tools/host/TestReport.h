@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,9 @@
 // The cases and the summary made of a library's run.
 namespace host {
 
-// One reported case: a result block (interfaces/ResultBlock.h), or a whole run
-// when its output is anything else.
+// One reported case: a result block (interfaces/ResultBlock.h), a named
+// case run by itself (interfaces/Cases.h), or a whole run when its output
+// is anything else.
 struct TestCase {
     enum class Result { Passed, Failed, Error, Skipped };
     // Never empty, and no other case of its suite has it.
@@ -28,12 +30,17 @@ struct TestCase {
     double seconds = 0;
     // Whether it is the case of the run itself rather than of a block.
     bool standsForTheRun = false;
+    // Whether it is a named case; its failed checks, "file:line: what failed".
+    bool named = false;
+    std::vector<std::string> failures;
 };
 
 // The cases of one library.
 struct TestSuite {
     // The library as given.
     std::string name;
+    // The one named case of the library that this run ran, if it ran one.
+    std::optional<std::string> caseName;
     // Its file name without folder, extension or dots: the class name a
     // CI server shows.
     std::string className;
@@ -54,8 +61,17 @@ struct TestSuite {
 // The cases of a library's run: one per result block wherever it stands in
 // the output (lines ended by `lineEnd`), and one for the run itself when
 // there are none, or when the run did not pass and no failed block shows
-// that. Under --repeat each block's case is named with its run.
+// that. Under --repeat each block's case is named with its run. The run of
+// a named case is that one case, whatever its output.
 TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd);
+
+// The suites of the runs, those of one library's named cases (which come
+// one after another) made one suite of that library: the form of the
+// summary, the list of what did not pass and the JUnit file.
+std::vector<TestSuite> librarySuites(const std::vector<TestSuite>& runs);
+
+// How a run is named on the console: "LIBRARY", or "LIBRARY: CASE".
+std::string runName(const std::string& library, const std::optional<std::string>& caseName);
 
 // Whether the library passed: its run did and none of its cases failed.
 bool passed(const TestSuite& suite);
