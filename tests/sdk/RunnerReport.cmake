@@ -8,18 +8,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  set(status "${status}" PARENT_SCOPE)
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
-
-# expect(description condition...): ends the run when the condition is false.
-function(expect description)
-  if(NOT (${ARGN}))
-    message(FATAL_ERROR "${description}:\n${output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ScriptChecks.cmake)
 
 # expect_in_order(text pattern...): each regular expression matches `text`
 # after where the one before it matched.
