@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <numeric>
 #include <tuple>
@@ -208,8 +207,11 @@ std::vector<DirectiveCost> includesOf(const IncludeGraph& graph, const Directive
                 {edge.site.file, edge.site.line, graph.name(edge.to), units, totals.saving()[directive]});
     }
     std::sort(includes.begin(), includes.end(), [](const DirectiveCost& a, const DirectiveCost& b) {
-        return std::make_tuple(b.saving, std::cref(a.file), a.line) <
-               std::make_tuple(a.saving, std::cref(b.file), b.line);
+        if (a.saving != b.saving)
+            return a.saving > b.saving;
+        if (a.file != b.file)
+            return a.file < b.file;
+        return a.line < b.line;
     });
     return includes;
 }
