@@ -18,7 +18,7 @@ set(version_file ${CMAKE_CURRENT_BINARY_DIR}/TestHarnessConfigVersion.cmake)
 # Before 1.0 each minor version may change the interfaces.
 write_basic_package_version_file(${version_file} COMPATIBILITY SameMinorVersion)
 install(FILES cmake/TestHarnessConfig.cmake ${version_file} cmake/Plugin.cmake cmake/PluginExports.cmake
-              cmake/PluginSdk.cmake
+              cmake/PluginSdk.cmake cmake/DiscoverCases.cmake
         DESTINATION ${HARNESS_INSTALL_PACKAGEDIR})
 
 install(FILES docs/plugins.md docs/testhost.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

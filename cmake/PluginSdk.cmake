@@ -2,6 +2,8 @@
 # (find_package(TestHarness CONFIG REQUIRED)); they build on harness_plugin
 # (Plugin.cmake), the rule of the project's own plug-ins.
 
+set(_TESTHARNESS_SDK_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # testharness_add_plugin(target SOURCES files... [FACTORY create|createTest] [CASES]):
 # an ITest plug-in whose sources define the factory ITest::FACTORY (by
 # default create). It carries ITest's members and exports exactly those and
@@ -65,7 +67,8 @@ endfunction()
 
 # testharness_add_test(NAME name PLUGIN target [FACTORY name] [WORKDIR dir]
 #                      [TIMEOUT seconds] [ARGS arguments...] [JUNIT file]
-#                      [LABELS labels...] [ENVIRONMENT VAR=value...]):
+#                      [LABELS labels...] [ENVIRONMENT VAR=value...]
+#                      [DISCOVER]):
 # a test that runs the installed testhost on the plug-in `target`: it
 # passes when the plug-in's test does. FACTORY defaults to the one the
 # plug-in was declared with; a relative WORKDIR is taken from the current
@@ -77,14 +80,25 @@ endfunction()
 # relative one taken from the current build folder. LABELS and ENVIRONMENT
 # become the test's ctest properties; the plug-in's process inherits the
 # environment.
+# With DISCOVER the plug-in is one of CASES and there is a test per case,
+# named NAME.CASE (NAME defaults to the plug-in's target), running testhost
+# with --filter CASE and the options above; the cases are found when the
+# plug-in is built (_testharness_discover). JUNIT is refused there, as the
+# tests would write one file.
 set(TESTHARNESS_DEFAULT_TIMEOUT 60)
 function(testharness_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;PLUGIN;FACTORY;WORKDIR;TIMEOUT;JUNIT" "ARGS;LABELS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "DISCOVER" "NAME;PLUGIN;FACTORY;WORKDIR;TIMEOUT;JUNIT" "ARGS;LABELS;ENVIRONMENT")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
+  if(ARG_DISCOVER AND NOT ARG_NAME)
+    set(ARG_NAME ${ARG_PLUGIN})
+  endif()
   if(NOT ARG_NAME OR NOT ARG_PLUGIN)
     message(FATAL_ERROR "testharness_add_test needs NAME and PLUGIN")
+  endif()
+  if(ARG_DISCOVER AND DEFINED ARG_JUNIT)
+    message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): DISCOVER makes a test per case, which cannot share one JUNIT file")
   endif()
   foreach(keyword IN LISTS ARG_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "testharness_add_test(${ARG_NAME}): ${keyword} needs a value")
@@ -125,6 +139,11 @@ function(testharness_add_test)
     cmake_path(ABSOLUTE_PATH ARG_JUNIT BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE)
     list(APPEND options --junit ${ARG_JUNIT})
   endif()
+  if(ARG_DISCOVER)
+    _testharness_discover(${ARG_NAME} ${ARG_PLUGIN} "${options}" "${ARG_ARGS}" ${ctest_timeout} "${ARG_LABELS}"
+                          "${ARG_ENVIRONMENT}")
+    return()
+  endif()
   add_test(NAME ${ARG_NAME} COMMAND TestHarness::testhost ${options} ${ARG_ARGS} $<TARGET_FILE:${ARG_PLUGIN}>)
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ctest_timeout})
   if(ARG_LABELS)
@@ -133,6 +152,45 @@ function(testharness_add_test)
   if(ARG_ENVIRONMENT)
     set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+endfunction()
+
+# The tests of the plug-in `target`'s cases, as gtest_discover_tests makes
+# them: after each build of the plug-in, DiscoverCases.cmake runs
+# `testhost --list` on it and writes <prefix>_tests.cmake, a test per case,
+# which the folder's ctest file includes. Until the plug-in is built, a
+# test <prefix>_NOT_BUILT stands in for them and fails.
+function(_testharness_discover prefix target options arguments ctest_timeout labels environment)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${prefix})
+  set(emulator "")
+  if(CMAKE_CROSSCOMPILING)
+    set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
+  set(settings "")
+  set(value_TESTHOST "${emulator};$<TARGET_FILE:TestHarness::testhost>")
+  set(value_LIBRARY "$<TARGET_FILE:${target}>")
+  set(value_PREFIX "${prefix}")
+  set(value_OPTIONS "${options}")
+  set(value_ARGS "${arguments}")
+  set(value_CTEST_TIMEOUT "${ctest_timeout}")
+  set(value_LABELS "${labels}")
+  set(value_ENVIRONMENT "${environment}")
+  set(value_OUTPUT "${base}_tests.cmake")
+  foreach(setting TESTHOST LIBRARY PREFIX OPTIONS ARGS CTEST_TIMEOUT LABELS ENVIRONMENT OUTPUT)
+    string(APPEND settings "set(${setting} [==[${value_${setting}}]==])\n")
+  endforeach()
+  file(GENERATE OUTPUT ${base}_discover.cmake CONTENT "${settings}")
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DSETTINGS=${base}_discover.cmake
+                             -P ${_TESTHARNESS_SDK_DIR}/DiscoverCases.cmake
+                     COMMENT "Finding the cases of ${target}" VERBATIM)
+  file(CONFIGURE OUTPUT ${base}_include.cmake CONTENT [==[
+if(EXISTS "@base@_tests.cmake")
+  include("@base@_tests.cmake")
+else()
+  add_test(@prefix@_NOT_BUILT "@CMAKE_COMMAND@" -E false)
+endif()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # ctest's limit for a testhost limited to `seconds` (digits with at most one

@@ -68,7 +68,8 @@ foreach(case "TIMEOUT,0|${timeout} '0'" "TIMEOUT,.|${timeout} '.'" "TIMEOUT,1.5.
              "TIMEOUT,1000000000.5|${timeout} '1000000000.5'" "TIMEOUT,00000000001000000001|${timeout}"
              "TIMEOUT,ten|${timeout} 'ten'" "TIMEOUT|TIMEOUT needs a value" "JUNIT|JUNIT needs a value"
              "ARGS,--repeat,2,--timeout,5|give --timeout as TIMEOUT, not in ARGS"
-             "ARGS,--junit=x.xml|give --junit as JUNIT, not in ARGS")
+             "ARGS,--junit=x.xml|give --junit as JUNIT, not in ARGS"
+             "DISCOVER,JUNIT,x.xml|DISCOVER makes a test per case, which cannot share one JUNIT file")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 options)
   list(GET parts 1 words)
