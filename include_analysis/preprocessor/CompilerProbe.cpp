@@ -199,7 +199,7 @@ std::optional<std::intmax_t> CompilerSetup::known(const std::string& query) cons
 }
 
 void CompilerSetup::ask(const std::vector<std::string>& queries) const {
-    const std::lock_guard<std::shared_mutex> lock(answersMutex_);
+    const std::lock_guard<std::mutex> lock(askMutex_);
     std::vector<std::string> batch;
     for (const std::string& query : queries) {
         if (answers_.count(query) == 0 && std::find(batch.begin(), batch.end(), query) == batch.end())
@@ -220,17 +220,22 @@ void CompilerSetup::askSplitting(const std::vector<std::string>& queries) const 
         return;
     if (const std::optional<std::vector<std::intmax_t>> values = run(queries)) {
         for (std::size_t i = 0; i < queries.size(); ++i)
-            answers_.emplace(queries[i], (*values)[i]);
+            remember(queries[i], (*values)[i]);
         return;
     }
     // One query the compiler rejects spoils the run: each half is asked apart.
     if (queries.size() == 1) {
-        answers_.emplace(queries.front(), 0);
+        remember(queries.front(), 0);
         return;
     }
     const auto middle = queries.begin() + static_cast<std::ptrdiff_t>(queries.size() / 2);
     askSplitting(std::vector<std::string>(queries.begin(), middle));
     askSplitting(std::vector<std::string>(middle, queries.end()));
+}
+
+void CompilerSetup::remember(const std::string& query, std::intmax_t value) const {
+    const std::lock_guard<std::shared_mutex> lock(answersMutex_);
+    answers_.emplace(query, value);
 }
 
 std::shared_ptr<const CompilerSetup> CompilerProbe::setupFor(const std::string& compiler, const std::string& directory,

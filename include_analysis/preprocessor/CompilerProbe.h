@@ -44,10 +44,12 @@ public:
 
 private:
     // Answers `queries` (none of them answered yet) in as few runs as the
-    // compiler's rejections allow; answersMutex_ is held.
+    // compiler's rejections allow; askMutex_ is held.
     void askSplitting(const std::vector<std::string>& queries) const;
     // The values of `queries` in one run of the compiler; nothing when it fails.
     std::optional<std::vector<std::intmax_t>> run(const std::vector<std::string>& queries) const;
+    // Keeps the compiler's answer to `query`; askMutex_ is held.
+    void remember(const std::string& query, std::intmax_t value) const;
 
     std::string program_;
     std::vector<std::string> arguments_;
@@ -56,7 +58,10 @@ private:
     std::vector<std::string> systemFolders_;
     bool isClang_ = false;
     Dialect dialect_;
-    // Read by every walk's #if, written only when the compiler answers.
+    // Read by every walk's #if, written only when the compiler answers;
+    // the runs of the compiler, one at a time, hold askMutex_ alone, so
+    // that the walks go on reading meanwhile.
+    mutable std::mutex askMutex_;
     mutable std::shared_mutex answersMutex_;
     mutable std::map<std::string, std::intmax_t> answers_;
 };

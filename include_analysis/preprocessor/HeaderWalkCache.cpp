@@ -36,6 +36,14 @@ std::vector<const HeaderWalk*> HeaderWalkCache::walksOf(const Key& key) const {
 
 const HeaderWalk* HeaderWalkCache::keep(const Key& key, std::unique_ptr<HeaderWalk>& walk) {
     Shard& shard = shardOf(key);
+    // A key that holds all the walks it may is common once the run is
+    // under way: it is told apart under the shared lock.
+    {
+        const std::shared_lock<std::shared_mutex> lock(shard.mutex);
+        const auto walks = shard.walks.find(key);
+        if (walks != shard.walks.end() && walks->second.size() >= kWalksPerKey)
+            return nullptr;
+    }
     const std::lock_guard<std::shared_mutex> lock(shard.mutex);
     std::vector<std::unique_ptr<const HeaderWalk>>& walks = shard.walks[key];
     if (walks.size() >= kWalksPerKey)

@@ -90,7 +90,7 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
-    struct Shard {
+    struct alignas(64) Shard {
         mutable std::shared_mutex mutex;
         std::unordered_map<Key, std::vector<std::unique_ptr<const HeaderWalk>>, KeyHash> walks;
     };

@@ -50,7 +50,13 @@ const SourceFile* SourceFiles::find(const std::string& path) {
     Shard& shard = shardOf(path);
     SourceFile* file = nullptr;
     {
-        const std::lock_guard<std::mutex> lock(shard.mutex);
+        const std::shared_lock<std::shared_mutex> lock(shard.mutex);
+        const auto known = shard.files.find(path);
+        if (known != shard.files.end())
+            file = known->second.get();
+    }
+    if (file == nullptr) {
+        const std::lock_guard<std::shared_mutex> lock(shard.mutex);
         std::unique_ptr<SourceFile>& entry = shard.files[path];
         if (!entry)
             entry = std::make_unique<SourceFile>(path);
@@ -66,7 +72,7 @@ const SourceFile* SourceFiles::find(const std::string& path) {
 std::string SourceFiles::folderIdentity(const std::string& path) {
     Shard& shard = shardOf(path);
     {
-        const std::lock_guard<std::mutex> lock(shard.mutex);
+        const std::shared_lock<std::shared_mutex> lock(shard.mutex);
         const auto known = shard.folders.find(path);
         if (known != shard.folders.end())
             return known->second;
@@ -77,7 +83,7 @@ std::string SourceFiles::folderIdentity(const std::string& path) {
         const fs::path resolved = fs::canonical(path, error);
         identity = error ? path : resolved.string();
     }
-    const std::lock_guard<std::mutex> lock(shard.mutex);
+    const std::lock_guard<std::shared_mutex> lock(shard.mutex);
     shard.folders.emplace(path, identity);
     return identity;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,8 +52,9 @@ public:
 
 private:
     static constexpr std::size_t kShards = 64;
-    struct Shard {
-        std::mutex mutex;
+    // Most lookups find a file already known: they share the lock.
+    struct alignas(64) Shard {
+        std::shared_mutex mutex;
         std::unordered_map<std::string, std::unique_ptr<SourceFile>> files;
         std::unordered_map<std::string, std::string> folders;
     };
