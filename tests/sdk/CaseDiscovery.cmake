@@ -31,7 +31,7 @@ expect("ctest -N does not list a test per case in the plug-in's order"
 ctest_case(AddsNumbers)
 expect("the passing case failed" status EQUAL 0)
 expect("ctest -R ran more than the one case (or not it)"
-       output MATCHES "libarithmetic[^\n]*: AddsNumbers [^\n]*Passed" AND output MATCHES "1 passed, 0 failed")
+       output MATCHES "arithmetic[^\n]*: AddsNumbers [^\n]*Passed" AND output MATCHES "1 passed, 0 failed")
 ctest_case(SubtractsWrongly)
 expect("the failing case passed" NOT status EQUAL 0)
 expect("the failed check or its ARGS (--repeat 2) are not in the report"
