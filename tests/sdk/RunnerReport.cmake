@@ -26,13 +26,6 @@ function(expect_in_order text)
   endforeach()
 endfunction()
 
-# ctest_run(name): runs the test `name` alone and shows its output.
-function(ctest_run name)
-  run(${CTEST} --test-dir ${WORK} -R "^${name}$" --no-tests=error -V)
-  set(status "${status}" PARENT_SCOPE)
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
-
 file(REMOVE_RECURSE ${WORK})
 run(${CMAKE_COMMAND} -G ${GENERATOR} -C ${SETTINGS} -S ${SOURCES}/runner -B ${WORK})
 expect("configuring the runner's plug-ins failed" status EQUAL 0)
@@ -40,7 +33,7 @@ run(${CMAKE_COMMAND} --build ${WORK})
 expect("building the runner's plug-ins failed" status EQUAL 0)
 
 set(seconds "[0-9]+\\.[0-9][0-9] sec")
-ctest_run(together)
+ctest_run(${WORK} together)
 expect("four plug-ins of which three do not pass passed" NOT status EQUAL 0)
 # Each library's own output whole, then its status line, in the order given.
 expect_in_order("${output}"
@@ -73,17 +66,17 @@ expect_in_order("${junit}"
   "<testsuite name=\"[^\"]*hanging[^\"]*\" tests=\"1\" failures=\"0\" errors=\"1\""
   "<error message=\"timed out after 1\\.5 s\"")
 
-ctest_run(listed)
+ctest_run(${WORK} listed)
 expect_in_order("${output}" "passing[^\n]*: ITest::create" "failing[^\n]*: ITest::create"
                 "crashing[^\n]*: ITest::create" "hanging[^\n]*: ITest::create")
 string(FIND "${output}" "starting" ran)
 expect("--list ran a test" ran EQUAL -1)
 
-ctest_run(fail_fast)
+ctest_run(${WORK} fail_fast)
 expect_in_order("${output}" "1/3 [^\n]*failing[^\n]*\\*\\*\\*Failed" "2/3 [^\n]*hanging[^\n]*\\*\\*\\*Ended"
                 "3/3 [^\n]*passing[^\n]*\\*\\*\\*Not run" "2 passed, 1 failed, 2 skipped")
 
-ctest_run(repeated)
+ctest_run(${WORK} repeated)
 expect("a failing plug-in passed" NOT status EQUAL 0)
 expect_in_order("${output}" ": run\\(\\) returned false in runs 1, 2 of 2" "      failed case: wrong \\(run 1\\)"
                 "      failed case: wrong \\(run 2\\)" "4 passed, 2 failed")
@@ -91,7 +84,7 @@ expect("JUNIT wrote no file in the build folder" EXISTS ${WORK}/repeated.xml)
 file(READ ${WORK}/repeated.xml junit)
 expect_in_order("${junit}" "<testcase name=\"right \\(run 1\\)\"" "<testcase name=\"wrong \\(run 2\\)\"")
 
-ctest_run(quiet)
+ctest_run(${WORK} quiet)
 expect("the passing plug-in failed" status EQUAL 0)
 # The escapes' brackets, as any in a CMake list, would hold the list's
 # elements together: "." stands for them.
@@ -100,7 +93,7 @@ expect_in_order("${output}" "1/1 [^\n]*passing[^\n]*${escape}.32mPassed${escape}
 string(FIND "${output}" "starting" shown)
 expect("--quiet showed a passing plug-in's output" shown EQUAL -1)
 
-ctest_run(bounded)
+ctest_run(${WORK} bounded)
 expect("a plug-in that never ends passed" NOT status EQUAL 0)
 expect_in_order("${output}" "timed out after 1\\.5 s")
 run(${CTEST} --test-dir ${WORK} -R "^bounded$" --show-only=json-v1)
