@@ -97,6 +97,9 @@ TEST(WrongCommandLineTest, PrintsOneSentenceAndSeeHelp) {
         {{}, "no DIRECTORY given (nor --tree ROOT)"},
         // The option took the directory for its value.
         {{"--dependents-of", dir}, "no DIRECTORY given (nor --tree ROOT)"},
+        // One GLOB each: the word after it is no GLOB of it.
+        {{"--tree", dir, "--exclude", "x*", dir}, "DIRECTORY and --tree cannot be given together"},
+        {{"--tree", dir, "--skip", "x*", dir}, "DIRECTORY and --tree cannot be given together"},
         {{dir, "--format"}, "--format needs one of text, json, dot, sarif, html, make"},
         {{"--format", "xml", dir}, "--format takes one of text, json, dot, sarif, html, make, not 'xml'"},
         {{"--bogus", dir}, "unknown argument --bogus"},
@@ -158,7 +161,7 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
                                                     "--iquote DIR",
                                                     "--compile-commands FILE|DIR",
                                                     "--exact",
-                                                    "--skip GLOB ...",
+                                                    "--skip GLOB",
                                                     "--no-ignore",
                                                     "--ignore-case",
                                                     "--granularity file|component|directory",
@@ -171,7 +174,7 @@ TEST(HelpTest, ListsEveryOptionByModeInTheSharedLayout) {
                                                     "--history REVS",
                                                     "--fail-on-cycles",
                                                     "--fail-on-missing",
-                                                    "--exclude GLOB ...",
+                                                    "--exclude GLOB",
                                                     "--focus NODE",
                                                     "--depth N",
                                                     "--reduce",

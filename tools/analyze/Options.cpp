@@ -111,14 +111,17 @@ CLI::Validator someName(const std::string& what) {
         "");
 }
 
-// A search folder option takes one folder, as a compiler's does: a second
-// word after it is no folder of it.
-CLI::Option* oneFolderEach(CLI::Option* option) {
+// A repeatable option takes one value each time, as a compiler's -I does:
+// a second word after it is no value of it (it may be the DIRECTORY).
+CLI::Option* oneValueEach(CLI::Option* option, const char* typeName) {
     return option->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->check(someName("a folder"))
-        ->type_name("DIR");
+        ->type_name(typeName);
+}
+
+CLI::Option* oneFolderEach(CLI::Option* option) {
+    return oneValueEach(option, "DIR")->check(someName("a folder"));
 }
 
 void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
@@ -141,10 +144,10 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
             "--exact", options.exact,
             "walk each entry of --compile-commands as its compiler does (its own macros and folders, every #if "
             "evaluated): the graph holds only the includes a build takes, JSON each translation unit's files"),
-        app.add_option("--skip", scan.skip,
-                       "scan no file or folder GLOB matches (by its path from ROOT), as if it were not there "
-                       "(repeatable)")
-            ->type_name("GLOB"),
+        oneValueEach(app.add_option("--skip", scan.skip,
+                                    "scan no file or folder GLOB matches (by its path from ROOT), as if it were not "
+                                    "there (repeatable)"),
+                     "GLOB"),
         texts.noIgnoreOption = app.add_flag("--no-ignore",
                                             "scan what git ignores too (by default, where ROOT is in "
                                             "a git work tree, what its .gitignore files name is skipped)"),
@@ -185,8 +188,9 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                 ->type_name("REVS"),
         app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
-        app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches")
-            ->type_name("GLOB"),
+        oneValueEach(app.add_option("--exclude", options.exclude,
+                                    "show the graph without the nodes GLOB matches (repeatable)"),
+                     "GLOB"),
         texts.focusOption =
             app.add_option("--focus", texts.focus, "show only NODE and the nodes up to --depth includes from or to it")
                 ->type_name("NODE"),
