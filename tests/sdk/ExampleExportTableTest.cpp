@@ -13,8 +13,8 @@ TEST(ExampleExportTableTest, ExportsExactlyITestAndItsFactory) {
 }
 
 TEST(ExampleExportTableTest, ThePlugInOfCasesExportsExactlyITestTheSdksFactoryAndTheCaseTable) {
-    EXPECT_EQ(
-        testsupport::exportTableDifference(HARNESS_EXAMPLE_CASES_PLUGIN, HARNESS_EXAMPLE_CASES_PLUGIN_EXPORTS), "");
+    EXPECT_EQ(testsupport::exportTableDifference(HARNESS_EXAMPLE_CASES_PLUGIN, HARNESS_EXAMPLE_CASES_PLUGIN_EXPORTS),
+              "");
 }
 
 }  // namespace
