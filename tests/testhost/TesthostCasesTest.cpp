@@ -1,7 +1,8 @@
 // testhost on plug-ins made of named cases, as a user runs it: --list names
 // each case, each case runs by itself in a child of its own with its own
 // outcome (a crash or a hang ends only that case), a failed check shows
-// its file:line and values, --filter selects and --shuffle --seed orders.
+// its file:line and values, also in the JUnit file, --filter selects and
+// --shuffle --seed orders.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "tests/support/Artifacts.h"
 #include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
 #include "tests/testhost/CheckSource.h"
 #include "tests/testhost/Fixtures.h"
 
@@ -154,6 +156,47 @@ TEST(TesthostCasesTest, AFailedCheckShowsItsFileLineAndValuesInTheCasesOutputAnd
     EXPECT_EQ(lines[5].rfind("        ", 0), 0u) << result.out;
     EXPECT_TRUE(ending(lines[5])) << result.out;
     EXPECT_EQ(lines[6], "0 passed, 1 failed");
+}
+
+// The <testcase> element named `name` in a JUnit file, read as text (the
+// Windows build has no XML reader): its start tag to its end; empty when
+// there is none.
+std::string testcaseElement(const std::string& junit, const std::string& name) {
+    const std::size_t start = junit.find("<testcase name=\"" + name + "\" ");
+    if (start == std::string::npos)
+        return "";
+    const std::size_t tagEnd = junit.find('>', start);
+    if (tagEnd == std::string::npos)
+        return "";
+    if (junit[tagEnd - 1] == '/')
+        return junit.substr(start, tagEnd + 1 - start);
+    const std::size_t end = junit.find("</testcase>", tagEnd);
+    return end == std::string::npos ? "" : junit.substr(start, end - start);
+}
+
+// On every system, a Windows DLL of cases under Wine too: a failed check is
+// its case's <failure> with file:line and values, a crash or a hang its error.
+TEST(TesthostCasesTest, TheJunitFileHoldsEachCaseWithItsFailureOrError) {
+    const testsupport::TempDir dir;
+    const std::string junit = (dir.path() / "cases.xml").string();
+    const auto result = testhost({"--timeout", "1", "--filter", "ComparesNumbers:Crashes:PassesAfterTheCrash:Hangs",
+                                  "--junit", junit, fixtures::kCases});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string xml = testsupport::readFile(junit);
+    const std::string check = "TESTHARNESS_CHECK_EQUAL(add(2, 2), 5) failed: 4 != 5";
+    const std::string failure =
+        "checks.cpp:" + std::to_string(checksource::expectedLine("ComparesNumbers", check)) + ": " + check + "\">";
+    const std::string compares = testcaseElement(xml, "ComparesNumbers");
+    EXPECT_NE(compares.find("<failure message=\""), std::string::npos) << xml;
+    EXPECT_NE(compares.find(failure), std::string::npos) << xml;
+    const std::string crashes = testcaseElement(xml, "Crashes");
+    EXPECT_NE(crashes.find("<error message=\"" + std::string(fixtures::kAccessViolation) + "\""), std::string::npos)
+        << xml;
+    EXPECT_NE(testcaseElement(xml, "Hangs").find("<error message=\"timed out after 1 s\""), std::string::npos) << xml;
+    const std::string after = testcaseElement(xml, "PassesAfterTheCrash");
+    ASSERT_FALSE(after.empty()) << xml;
+    EXPECT_EQ(after.find("<failure"), std::string::npos) << xml;
+    EXPECT_EQ(after.find("<error"), std::string::npos) << xml;
 }
 
 struct FilterCase {
