@@ -1,5 +1,6 @@
 #include "include_analysis/preprocessor/SourceFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,44 @@ std::string SourceFiles::folderIdentity(const std::string& path) {
     const std::lock_guard<std::shared_mutex> lock(shard.mutex);
     shard.folders.emplace(path, identity);
     return identity;
+}
+
+const SourceFile* SourceFiles::findIgnoringCase(const std::string& path) {
+    if (const SourceFile* file = find(path))
+        return file;
+    const std::string spelled = spelledAsOnDisk(path);
+    return spelled == path ? nullptr : find(spelled);
+}
+
+std::string SourceFiles::spelledAsOnDisk(const std::string& path) {
+    if (path == "/")
+        return path;
+    std::string folder = folderPart(path);
+    const std::string name = path.substr(folder == "/" ? 1 : folder.size() + 1);
+    if (folderIdentity(folder).empty())
+        folder = spelledAsOnDisk(folder);
+    const std::string found = nameInFolder(folder, name);
+    return found.empty() ? path : normalPath(folder, found);
+}
+
+std::string SourceFiles::nameInFolder(const std::string& folder, const std::string& name) {
+    const auto lowered = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return text;
+    };
+    const std::lock_guard<std::mutex> lock(listingsMutex_);
+    auto listing = listings_.find(folder);
+    if (listing == listings_.end()) {
+        listing = listings_.emplace(folder, std::unordered_map<std::string, std::string>()).first;
+        std::error_code error;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+            std::string entryName = entry->path().filename().string();
+            listing->second.emplace(lowered(entryName), std::move(entryName));
+        }
+    }
+    const auto found = listing->second.find(lowered(name));
+    return found == listing->second.end() ? std::string() : found->second;
 }
 
 namespace {

@@ -55,7 +55,7 @@ std::vector<preprocessor::CompileCommand> commandsOf(const std::vector<CompileEn
     std::vector<preprocessor::CompileCommand> commands;
     commands.reserve(entries.size());
     for (const CompileEntry& entry : entries) {
-        preprocessor::CompileCommand command = preprocessorCommand(entry);
+        preprocessor::CompileCommand command = preprocessorCommand(entry, options.msvcVersion);
         command.quoteFolders.insert(command.quoteFolders.end(), quote.begin(), quote.end());
         command.includeFolders.insert(command.includeFolders.end(), include.begin(), include.end());
         command.systemFolders.insert(command.systemFolders.end(), system.begin(), system.end());
@@ -184,7 +184,8 @@ std::vector<std::vector<Include>> takenIncludes(const TreeScanOptions& options, 
     common::forEachIndexInParallel(units.size(), threads, [&](std::size_t k) {
         const preprocessor::CompileCommand& command = commands.at(units[k]);
         try {
-            const auto setup = probe.setupFor(command.compiler, command.directory, command.probeArguments);
+            const auto setup = probe.setupFor(command.compiler, command.directory, command.probeArguments,
+                                              command.driver, command.msvcVersion);
             for (const preprocessor::TakenInclude& include :
                  preprocessor::walkTranslationUnit(command, *setup, files).taken) {
                 const std::string from = name(include.from->path());
