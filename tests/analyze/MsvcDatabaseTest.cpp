@@ -259,7 +259,7 @@ constexpr const char* kExactSource =
 
 // A tree whose includes hang on what cl and clang-cl predefine and on the
 // command: _WIN64 and _MSC_VER, a /D that a later /U takes back, /TP
-// making a .c file C++, /FI, /external:I and INCLUDE, includes written
+// making a .c file C++, /std:, /FI, /external:I and INCLUDE, includes written
 // with '\'. src/case.cpp names its folder and headers in other cases, as
 // only Windows finds them.
 const std::vector<std::pair<std::string, std::string>> kExactFiles = {
@@ -269,7 +269,8 @@ const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"include/sub/win64.h", "#pragma once\n"},
     {"include/sub/other.h", "#pragma once\n"},
     {"include/feature.h", "#pragma once\n"},
-    {"include/cxx.h", "#pragma once\n"},
+    {"include/cxx.h", "#pragma once\n#if _MSVC_LANG >= 201703L\n#include \"cxx17.h\"\n#endif\n"},
+    {"include/cxx17.h", "#pragma once\n"},
     {"include/c.h", "#pragma once\n"},
     {"include/Sub/Deep.h", "#pragma once\n"},
     {"ext/ext.h", "#pragma once\n#if _MSC_VER >= 1930\n#include \"vs2022.h\"\n#else\n#include \"vs2019.h\"\n#endif\n"},
@@ -279,6 +280,7 @@ const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"build/prelude.h", "#pragma once\n"},
     {"src/app.cpp", kExactSource},
     {"src/tool.c", kExactSource},
+    {"src/tool17.cpp", kExactSource},
     {"src/both.c", kExactSource},
     {"src/case.cpp", "#include \"SUB\\deep.H\"\n#include <EXT.h>\n"},
 };
@@ -310,10 +312,21 @@ const std::vector<ExactCompilation> kExactCompilations = {
      {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/c.h", "sdk/platform.h"}},
     {{"src/both.c",
       true,
-      R"(cl.exe /nologo /TP /I ..\include /external:I..\ext /c ..\src\both.c)",
-      {"/nologo", "/TP", "/I", "..\\include", "/external:I..\\ext", "/c", "..\\src\\both.c"}},
-     {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/cxx.h", "sdk/platform.h"},
-     {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2022.h", "include/cxx.h", "sdk/platform.h"}},
+      R"(cl.exe /nologo /TP /std:c++17 /I ..\include /external:I..\ext /c ..\src\both.c)",
+      {"/nologo", "/TP", "/std:c++17", "/I", "..\\include", "/external:I..\\ext", "/c", "..\\src\\both.c"}},
+     {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/cxx.h", "include/cxx17.h",
+      "sdk/platform.h"},
+     {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2022.h", "include/cxx.h", "include/cxx17.h",
+      "sdk/platform.h"}},
+    {{"src/tool17.cpp",
+      false,
+      R"(clang-cl-14 /nologo -std:c++17 /DWITH_FEATURE /I..\include /external:I..\ext /c ..\src\tool17.cpp)",
+      {"/nologo", "-std:c++17", "/DWITH_FEATURE", "/I..\\include", "/external:I..\\ext", "/c",
+       "..\\src\\tool17.cpp"}},
+     {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/feature.h", "include/cxx.h",
+      "include/cxx17.h", "sdk/platform.h"},
+     {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/feature.h", "include/cxx.h",
+      "include/cxx17.h", "sdk/platform.h"}},
     {{"src/case.cpp", false, R"(cl.exe /nologo /I..\INCLUDE /external:I..\Ext /c ..\SRC\Case.cpp)", {}},
      {"include/Sub/Deep.h", "ext/ext.h", "ext/vs2019.h"},
      {"include/Sub/Deep.h", "ext/ext.h", "ext/vs2022.h", }},
