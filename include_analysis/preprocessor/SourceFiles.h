@@ -74,11 +74,18 @@ private:
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> listings_;
 };
 
+// The length of the root that `path` starts with before its first '/':
+// on Windows a drive ("C:") or a share ("//server/share"), else 0.
+std::size_t rootPrefix(std::string_view path);
+// Whether `path` starts at a root: '/', or on Windows a drive or a share.
+bool isAbsolutePath(std::string_view path);
+
 // `path` absolute (taken from `base` when relative), with "." and ".."
-// resolved as written and no doubled '/'.
+// resolved as written and no doubled '/' (a share's leading "//" kept).
 std::string normalPath(std::string_view base, std::string_view path);
 
-// The folder part of an absolute normal path ("/a/b.h" gives "/a", "/x" gives "/").
+// The folder part of an absolute normal path ("/a/b.h" gives "/a", "/x"
+// gives "/", on Windows "C:/x" gives "C:/").
 std::string folderPart(const std::string& path);
 
 }  // namespace preprocessor

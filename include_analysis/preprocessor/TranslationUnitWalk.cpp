@@ -365,7 +365,7 @@ private:
         const std::string name = includeName(written);
         if (name.empty())
             return {};
-        if (name[0] == '/')
+        if (isAbsolutePath(name))
             return Found{findFile(normalPath("/", name)), kNotSearched};
         if (next && currentFolder >= 0)
             return search(name, static_cast<std::size_t>(currentFolder) + 1);
@@ -385,7 +385,7 @@ private:
     void enterForced(const std::string& written) {
         const std::string name = includeName(written);
         Found found;
-        if (!name.empty() && name[0] == '/') {
+        if (isAbsolutePath(name)) {
             found = Found{findFile(normalPath("/", name)), kNotSearched};
         } else if (const SourceFile* file = findFile(normalPath(command_.directory, name))) {
             found = Found{file, kIncluderFolder};

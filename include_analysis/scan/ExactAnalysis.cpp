@@ -12,6 +12,7 @@
 #include "common/Text.h"
 #include "common/WorkerPool.h"
 #include "include_analysis/preprocessor/ExactScan.h"
+#include "include_analysis/preprocessor/SourceFiles.h"
 #include "include_analysis/preprocessor/TranslationUnitWalk.h"
 #include "include_analysis/scan/BadInput.h"
 #include "include_analysis/scan/CompileCommands.h"
@@ -97,8 +98,8 @@ IncludeGraph fileGraphOf(const SourceTree& tree, const preprocessor::ExactWalk& 
     }
     for (const TranslationUnit& unit : units) {
         for (const std::string& file : unit.includes)
-            inTree.emplace(file, file.empty() || file[0] != '/');
-        inTree.emplace(unit.file, unit.file.empty() || unit.file[0] != '/');
+            inTree.emplace(file, !preprocessor::isAbsolutePath(file));
+        inTree.emplace(unit.file, !preprocessor::isAbsolutePath(unit.file));
     }
     std::vector<GraphNode> nodes;
     nodes.reserve(inTree.size());

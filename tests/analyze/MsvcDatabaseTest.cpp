@@ -272,7 +272,7 @@ const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"include/cxx.h", "#pragma once\n#if _MSVC_LANG >= 201703L\n#include \"cxx17.h\"\n#endif\n"},
     {"include/cxx17.h", "#pragma once\n"},
     {"include/c.h", "#pragma once\n"},
-    {"include/Sub/Deep.h", "#pragma once\n"},
+    {"include/Case/Deep.h", "#pragma once\n"},
     {"ext/ext.h", "#pragma once\n#if _MSC_VER >= 1930\n#include \"vs2022.h\"\n#else\n#include \"vs2019.h\"\n#endif\n"},
     {"ext/vs2022.h", "#pragma once\n"},
     {"ext/vs2019.h", "#pragma once\n"},
@@ -282,7 +282,7 @@ const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"src/tool.c", kExactSource},
     {"src/tool17.cpp", kExactSource},
     {"src/both.c", kExactSource},
-    {"src/case.cpp", "#include \"SUB\\deep.H\"\n#include <EXT.h>\n"},
+    {"src/case.cpp", "#include \"CASE\\deep.H\"\n#include <EXT.h>\n"},
 };
 
 // The compilations of the exact tree, and what each opens with the default
@@ -328,8 +328,8 @@ const std::vector<ExactCompilation> kExactCompilations = {
      {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/feature.h", "include/cxx.h",
       "include/cxx17.h", "sdk/platform.h"}},
     {{"src/case.cpp", false, R"(cl.exe /nologo /I..\INCLUDE /external:I..\Ext /c ..\SRC\Case.cpp)", {}},
-     {"include/Sub/Deep.h", "ext/ext.h", "ext/vs2019.h"},
-     {"include/Sub/Deep.h", "ext/ext.h", "ext/vs2022.h", }},
+     {"include/Case/Deep.h", "ext/ext.h", "ext/vs2019.h"},
+     {"include/Case/Deep.h", "ext/ext.h", "ext/vs2022.h", }},
 };
 
 class MsvcExactTest : public ::testing::Test {
@@ -372,20 +372,35 @@ protected:
     BuildTreeFolder tree_;
 };
 
+// The compilations that this system can walk: those of clang-cl only where it
+// can run (Linux's clang-cl-14), cl's everywhere, as cl is not run.
+std::vector<ExactCompilation> walkableHere() {
+    std::vector<ExactCompilation> walkable;
 #ifndef _WIN32
+    const bool clangClRuns = !clangCl().empty();
+#else
+    const bool clangClRuns = false;
+#endif
+    for (const ExactCompilation& compilation : kExactCompilations) {
+        if (clangClRuns || compilation.compilation.command.rfind("cl.exe", 0) == 0)
+            walkable.push_back(compilation);
+    }
+    return walkable;
+}
+
 // Each unit opens what its compiler's macros and options select: cl's as
 // --msvc-version says, clang-cl's as clang-cl answers; without --exact the
-// graph has every include of every branch.
+// graph has every include of every branch. The same on every system: on
+// Windows (Z:\ paths) as on Linux.
 TEST_F(MsvcExactTest, OpensWhatTheCompilersMacrosAndOptionsSelect) {
-    if (clangCl().empty())
-        GTEST_SKIP() << "no clang-cl";
-    for (const std::string version : {"", "1930"}) {
+    const std::vector<ExactCompilation> compilations = walkableHere();
+    for (const std::string& version : {std::string(), std::string("1930")}) {
         const Json analysis =
-            analyzed(kExactCompilations, version.empty() ? std::vector<std::string>{"--exact"}
-                                                         : std::vector<std::string>{"--exact", "--msvc-version", version});
+            analyzed(compilations, version.empty() ? std::vector<std::string>{"--exact"}
+                                                   : std::vector<std::string>{"--exact", "--msvc-version", version});
         const std::map<std::string, std::set<std::string>> units = unitsOf(analysis);
-        ASSERT_EQ(units.size(), kExactCompilations.size());
-        for (const ExactCompilation& compilation : kExactCompilations)
+        ASSERT_EQ(units.size(), compilations.size());
+        for (const ExactCompilation& compilation : compilations)
             EXPECT_EQ(units.at(compilation.compilation.file),
                       version.empty() ? compilation.opened : compilation.openedBy1930)
                 << compilation.compilation.file << " " << version;
@@ -395,6 +410,7 @@ TEST_F(MsvcExactTest, OpensWhatTheCompilersMacrosAndOptionsSelect) {
         EXPECT_EQ(everyBranch.count(name), 1U) << name;
 }
 
+#ifndef _WIN32
 // What clang-cl's /showIncludes lists for each compilation (clang-cl
 // standing in for cl 19.20, which it emulates) is what --exact opens.
 TEST_F(MsvcExactTest, OpensWhatClangClsShowIncludesLists) {
