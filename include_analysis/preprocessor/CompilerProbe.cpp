@@ -145,7 +145,7 @@ CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> argum
     }
     std::vector<std::string> probe = arguments_;
     const std::vector<std::string> asking = driver_ == CompilerDriver::clangCl
-                                                ? std::vector<std::string>{"/clang:-dM", "/E", "-"}
+                                                ? std::vector<std::string>{"/X", "/clang:-dM", "/E", "/clang:-v", "-"}
                                                 : std::vector<std::string>{"-dM", "-E", "-v", "-"};
     probe.insert(probe.end(), asking.begin(), asking.end());
     const CompilerRun run = runCompiler(program_, probe);
@@ -153,8 +153,7 @@ CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> argum
     if (!failure.empty())
         throw CompilerError("cannot run the compiler '" + program_ + "': " + failure);
     readPredefined(run.output);
-    if (driver_ == CompilerDriver::gnu)
-        readSearchList(run.error, quoteFolders_, systemFolders_);
+    readSearchList(run.error, quoteFolders_, systemFolders_);
 }
 
 void CompilerSetup::readPredefined(const std::string& listing) {

@@ -26,10 +26,11 @@ public:
 // What one compiler with one set of arguments says of itself: the macros
 // it predefines (its -dM -E over an empty input) and the folders it
 // searches (its -E -v), and, asked as they come, what only it knows.
-// clang-cl is asked its macros alone (/clang:-dM /E): an MSVC-style
-// command names its system folders itself. cl is not run at all: its
-// macros are those of msvcPredefines for `msvcVersion`, and what only it
-// would know is 0.
+// clang-cl is asked as /X /clang:-dM /E /clang:-v: its folders are then its
+// own built-in headers', as an MSVC-style command names the others itself.
+// cl is not run at all: its macros are those of msvcPredefines for
+// `msvcVersion`, it has no folders of its own, and what only it would know
+// is 0.
 class CompilerSetup {
 public:
     CompilerSetup(std::string program, std::vector<std::string> arguments,

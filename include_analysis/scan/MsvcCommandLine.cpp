@@ -108,6 +108,7 @@ public:
             for (const char* variable : {"INCLUDE", "EXTERNAL_INCLUDE"})
                 addFoldersOf(variable, msvcFolders_);
         }
+        command.externalFolders = command.systemFolders.size();
         command.systemFolders.insert(command.systemFolders.end(), msvcFolders_.begin(), msvcFolders_.end());
         return command;
     }

@@ -92,7 +92,11 @@ preprocessor::CompileCommand msvcPreprocessorCommand(const CompileEntry& entry, 
         command.macros.push_back({macro.define, macro.operand});
     command.forcedIncludes = msvc.forcedIncludes;
     command.includeFolders = pathTexts(msvc.includeFolders);
-    command.systemFolders = pathTexts(msvc.systemFolders);
+    // The compiler's own folders (clang-cl's built-in headers) come between.
+    const std::vector<std::string> system = pathTexts(msvc.systemFolders);
+    const auto external = system.begin() + static_cast<std::ptrdiff_t>(msvc.externalFolders);
+    command.systemFolders.assign(system.begin(), external);
+    command.afterFolders.assign(external, system.end());
     return command;
 }
 

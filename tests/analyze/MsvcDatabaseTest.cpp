@@ -261,7 +261,8 @@ constexpr const char* kExactSource =
 // command: _WIN64 and _MSC_VER, a /D that a later /U takes back, /TP
 // making a .c file C++, /std:, /FI, /external:I and INCLUDE, includes written
 // with '\'. src/case.cpp names its folder and headers in other cases, as
-// only Windows finds them.
+// only Windows finds them. clang-cl finds <stddef.h> among its own headers,
+// before INCLUDE's.
 const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"include/Config.h",
      "#pragma once\n#if defined(_WIN64) && _MSC_VER >= 1920\n#include \"sub\\win64.h\"\n#else\n"
@@ -271,7 +272,8 @@ const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"include/feature.h", "#pragma once\n"},
     {"include/cxx.h", "#pragma once\n#if _MSVC_LANG >= 201703L\n#include \"cxx17.h\"\n#endif\n"},
     {"include/cxx17.h", "#pragma once\n"},
-    {"include/c.h", "#pragma once\n"},
+    {"include/c.h", "#pragma once\n#include <stddef.h>\n"},
+    {"sdk/stddef.h", "#pragma once\n"},
     {"include/Case/Deep.h", "#pragma once\n"},
     {"ext/ext.h", "#pragma once\n#if _MSC_VER >= 1930\n#include \"vs2022.h\"\n#else\n#include \"vs2019.h\"\n#endif\n"},
     {"ext/vs2022.h", "#pragma once\n"},
@@ -352,12 +354,17 @@ protected:
         return Json::parse(analysis.out);
     }
 
-    // Each unit's files, by its source.
-    static std::map<std::string, std::set<std::string>> unitsOf(const Json& analysis) {
+    // Each unit's files, by its source; with `treeOnly`, those of the tree
+    // alone, not the compiler's own.
+    static std::map<std::string, std::set<std::string>> unitsOf(const Json& analysis, bool treeOnly = false) {
         std::map<std::string, std::set<std::string>> units;
         for (const Json& unit : analysis["translationUnits"]) {
             EXPECT_EQ(unit["missing"], Json::array()) << unit["file"];
-            units[unit["file"].get<std::string>()] = unit["includes"].get<std::set<std::string>>();
+            std::set<std::string>& files = units[unit["file"].get<std::string>()];
+            for (const std::string file : unit["includes"]) {
+                if (!treeOnly || !fs::path(file).is_absolute())
+                    files.insert(file);
+            }
         }
         return units;
     }
@@ -398,7 +405,7 @@ TEST_F(MsvcExactTest, OpensWhatTheCompilersMacrosAndOptionsSelect) {
         const Json analysis =
             analyzed(compilations, version.empty() ? std::vector<std::string>{"--exact"}
                                                    : std::vector<std::string>{"--exact", "--msvc-version", version});
-        const std::map<std::string, std::set<std::string>> units = unitsOf(analysis);
+        const std::map<std::string, std::set<std::string>> units = unitsOf(analysis, true);
         ASSERT_EQ(units.size(), compilations.size());
         for (const ExactCompilation& compilation : compilations)
             EXPECT_EQ(units.at(compilation.compilation.file),
@@ -433,8 +440,12 @@ TEST_F(MsvcExactTest, OpensWhatClangClsShowIncludesLists) {
         const testsupport::ProcessResult shown = testsupport::runProcess(command);
         ASSERT_EQ(shown.exitCode, 0) << command << "\n" << shown.out << shown.err;
         std::set<std::string> listed;
-        for (const std::string& edge : shownIncludes(shown.out, build, tree_.path(), compilation.file))
-            listed.insert(edge.substr(edge.find(" -> ") + 4));
+        for (const std::string& edge : shownIncludes(shown.out, build, tree_.path(), compilation.file)) {
+            const std::string file = edge.substr(edge.find(" -> ") + 4);
+            // The compiler's own headers, outside the tree, by their absolute path.
+            listed.insert(file.rfind("../", 0) == 0 ? (tree_.path() / file).lexically_normal().generic_string()
+                                                    : file);
+        }
         EXPECT_EQ(listed, units.at(compilation.file)) << compilation.file;
     }
 }

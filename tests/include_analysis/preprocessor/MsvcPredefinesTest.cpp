@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -100,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"__STDC__", "1"}, {"__STDC_VERSION__", "201710L"}, {"__cplusplus", kUndefined}}}),
     testsupport::caseName<PredefinesCase>);
 
+#ifndef _WIN32
 // The macros of cl's that clang-cl sets as cl does for these options.
 // clang-cl's __cplusplus follows the standard, as cl's only does with
 // /Zc:__cplusplus (and for /std:c++latest it is C++23's); it ignores /Za.
@@ -119,13 +123,18 @@ TEST(MsvcPredefinesAgreementTest, NameWhatClangClPredefines) {
         "_M_X64",     "_M_AMD64",      "_INTEGRAL_MAX_BITS",  "_MSVC_LANG",     "__cplusplus",
         "_CPPRTTI",   "_CPPUNWIND",    "_MT",                 "_DLL",           "_DEBUG",
         "_MSC_EXTENSIONS", "_NATIVE_WCHAR_T_DEFINED", "_WCHAR_T_DEFINED", "__BOOL_DEFINED", "__STDCPP_THREADS__"};
+    // The compiler's own folders are its built-in headers alone: those of
+    // INCLUDE are a command's, not the compiler's.
+    setenv("INCLUDE", "/usr/include", 1);  // NOLINT(concurrency-mt-unsafe): the test runs on one thread
     for (const std::vector<std::string>& options : optionSets) {
         std::vector<std::string> asked = options;
         asked.insert(asked.begin(), "--target=x86_64-pc-windows-msvc");
         const CompilerSetup clang(clangCl, asked, CompilerDriver::clangCl);
         const CompilerSetup cl("cl", options, CompilerDriver::cl, kDefaultMsvcVersion);
         EXPECT_TRUE(clang.isClang());
-        EXPECT_TRUE(clang.systemFolders().empty());
+        EXPECT_EQ(clang.systemFolders().size(), 1U);
+        for (const std::string& folder : clang.systemFolders())
+            EXPECT_TRUE(std::filesystem::exists(folder + "/stddef.h")) << folder;
         const bool conforming = std::find(options.begin(), options.end(), "/Zc:__cplusplus") != options.end();
         for (const std::string& name : names) {
             if (name == "__cplusplus" && !conforming)
@@ -133,7 +142,9 @@ TEST(MsvcPredefinesAgreementTest, NameWhatClangClPredefines) {
             EXPECT_EQ(valueOf(cl, name), valueOf(clang, name)) << name << " with " << options.front();
         }
     }
+    unsetenv("INCLUDE");  // NOLINT(concurrency-mt-unsafe): the test runs on one thread
 }
+#endif
 
 // A query only the compiler could answer is 0 for cl, and asking runs nothing.
 TEST(MsvcPredefinesAgreementTest, ClAnswersNoQuery) {
