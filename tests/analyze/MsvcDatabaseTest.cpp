@@ -417,6 +417,32 @@ TEST_F(MsvcExactTest, OpensWhatTheCompilersMacrosAndOptionsSelect) {
         EXPECT_EQ(everyBranch.count(name), 1U) << name;
 }
 
+#ifdef _WIN32
+// A share (\\server\share) among a cl entry's folders is searched as one,
+// with --tree and with --exact: MinGW's library knows no share and would
+// take it for a folder of the drive. Under Wine, whose shares are the
+// folders of its prefix's dosdevices\unc, the test makes one; on Windows
+// itself it is skipped.
+TEST_F(MsvcExactTest, SearchesAShareAmongTheFolders) {
+    const char* prefix = std::getenv("WINEPREFIX");  // NOLINT(concurrency-mt-unsafe): the test runs on one thread
+    if (prefix == nullptr)
+        GTEST_SKIP() << "not under Wine";
+    const fs::path share = fs::path(std::string("Z:") + prefix) / "dosdevices" / "unc" / "harness-server" / "include";
+    fs::create_directories(share);
+    std::ofstream(share / "shared.h", std::ios::binary) << "#pragma once\n";
+    writeTree(tree_, {{"src/shared.cpp", "#include <shared.h>\n"}});
+    const ExactCompilation compilation{
+        {"src/shared.cpp", false, R"(cl.exe /nologo /I\\harness-server\include /c ..\src\shared.cpp)", {}}, {}, {}};
+    const std::string shared = "//harness-server/include/shared.h";
+    EXPECT_EQ(nodesOf(analyzed({compilation}, {})).count(shared), 1U);
+    const Json exact = analyzed({compilation}, {"--exact"});
+    EXPECT_EQ(nodesOf(exact).count(shared), 1U);
+    EXPECT_EQ(unitsOf(exact)["src/shared.cpp"], std::set<std::string>{shared});
+    std::error_code error;
+    fs::remove_all(share.parent_path(), error);
+}
+#endif
+
 #ifndef _WIN32
 // What clang-cl's /showIncludes lists for each compilation (clang-cl
 // standing in for cl 19.20, which it emulates) is what --exact opens.
