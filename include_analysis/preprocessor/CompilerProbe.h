@@ -33,8 +33,8 @@ public:
 // is 0.
 class CompilerSetup {
 public:
-    CompilerSetup(std::string program, std::vector<std::string> arguments,
-                  CompilerDriver driver = CompilerDriver::gnu, unsigned msvcVersion = 0);
+    CompilerSetup(std::string program, std::vector<std::string> arguments, CompilerDriver driver = CompilerDriver::gnu,
+                  unsigned msvcVersion = 0);
 
     const MacroTable& predefined() const { return predefined_; }
     const std::vector<std::string>& quoteFolders() const { return quoteFolders_; }

@@ -142,7 +142,8 @@ public:
         source_ = source;
         for (const std::string& name : command_.macroFiles)
             enterForced(name);
-        if (command_.driver == CompilerDriver::gnu && !setup_.isClang() && command_.hosted && command_.standardIncludes) {
+        if (command_.driver == CompilerDriver::gnu && !setup_.isClang() && command_.hosted &&
+            command_.standardIncludes) {
             const Found predefines = search("stdc-predef.h", chain_.bracketStart);
             if (predefines.file != nullptr) {
                 take(*source, 0, *predefines.file, false);

@@ -17,8 +17,8 @@ using common::startsWith;
 // cl options (after their '/' or '-') that change a predefined macro.
 constexpr std::array<std::string_view, 12> kMacroOptionPrefixes{
     "std:", "Zc:", "EH", "GR", "arch:", "O", "fp:", "clang:", "permissive", "experimental:", "openmp", "volatile:"};
-constexpr std::array<std::string_view, 12> kMacroFlags{"Za", "Ze",  "MD",     "MDd",   "MT",    "MTd",
-                                                       "LD", "LDd", "kernel", "utf-8", "J",     "Gz"};
+constexpr std::array<std::string_view, 12> kMacroFlags{"Za", "Ze",  "MD",     "MDd",   "MT", "MTd",
+                                                       "LD", "LDd", "kernel", "utf-8", "J",  "Gz"};
 
 bool changesMacros(std::string_view argument) {
     if (startsWith(argument, "--target=") || (startsWith(argument, "-m") && argument.size() > 2))
@@ -75,8 +75,8 @@ preprocessor::CompileCommand msvcPreprocessorCommand(const CompileEntry& entry, 
     if (arguments.empty())
         return command;
     command.compiler = arguments.front();
-    command.driver = namesClangCl(command.compiler) ? preprocessor::CompilerDriver::clangCl
-                                                    : preprocessor::CompilerDriver::cl;
+    command.driver =
+        namesClangCl(command.compiler) ? preprocessor::CompilerDriver::clangCl : preprocessor::CompilerDriver::cl;
     command.msvcVersion = command.driver == preprocessor::CompilerDriver::cl ? msvcVersion : 0;
     for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
         if (arguments[i] == "-Xclang" || arguments[i] == "/Xclang" || arguments[i] == "-target") {

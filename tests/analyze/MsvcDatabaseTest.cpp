@@ -308,8 +308,7 @@ const std::vector<ExactCompilation> kExactCompilations = {
     {{"src/tool.c",
       false,
       R"(clang-cl-14 /nologo -DWITH_FEATURE /UWITH_FEATURE -I..\include -external:I..\ext -c ..\src\tool.c)",
-      {"/nologo", "-DWITH_FEATURE", "/UWITH_FEATURE", "-I..\\include", "-external:I..\\ext", "-c",
-       "..\\src\\tool.c"}},
+      {"/nologo", "-DWITH_FEATURE", "/UWITH_FEATURE", "-I..\\include", "-external:I..\\ext", "-c", "..\\src\\tool.c"}},
      {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/c.h", "sdk/platform.h"},
      {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/c.h", "sdk/platform.h"}},
     {{"src/both.c",
@@ -323,15 +322,18 @@ const std::vector<ExactCompilation> kExactCompilations = {
     {{"src/tool17.cpp",
       false,
       R"(clang-cl-14 /nologo -std:c++17 /DWITH_FEATURE /I..\include /external:I..\ext /c ..\src\tool17.cpp)",
-      {"/nologo", "-std:c++17", "/DWITH_FEATURE", "/I..\\include", "/external:I..\\ext", "/c",
-       "..\\src\\tool17.cpp"}},
+      {"/nologo", "-std:c++17", "/DWITH_FEATURE", "/I..\\include", "/external:I..\\ext", "/c", "..\\src\\tool17.cpp"}},
      {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/feature.h", "include/cxx.h",
       "include/cxx17.h", "sdk/platform.h"},
      {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/feature.h", "include/cxx.h",
       "include/cxx17.h", "sdk/platform.h"}},
     {{"src/case.cpp", false, R"(cl.exe /nologo /I..\INCLUDE /external:I..\Ext /c ..\SRC\Case.cpp)", {}},
      {"include/Case/Deep.h", "ext/ext.h", "ext/vs2019.h"},
-     {"include/Case/Deep.h", "ext/ext.h", "ext/vs2022.h", }},
+     {
+         "include/Case/Deep.h",
+         "ext/ext.h",
+         "ext/vs2022.h",
+     }},
 };
 
 class MsvcExactTest : public ::testing::Test {
@@ -343,12 +345,19 @@ protected:
         std::vector<Compilation> database;
         for (const ExactCompilation& compilation : compilations)
             database.push_back(compilation.compilation);
-        std::vector<std::string> arguments{"--tree",          tree_.path().string(), "--no-ignore",
-                                           "--compile-commands", writeDatabase(tree_, database), "--granularity",
-                                           "file",            "--format",            "json"};
+        std::vector<std::string> arguments{"--tree",
+                                           tree_.path().string(),
+                                           "--no-ignore",
+                                           "--compile-commands",
+                                           writeDatabase(tree_, database),
+                                           "--granularity",
+                                           "file",
+                                           "--format",
+                                           "json"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         const ScopedVariable include("INCLUDE", tree_.native("sdk"));
-        const testsupport::ProcessResult analysis = testsupport::runProgram(testsupport::artifacts::kAnalyze, arguments);
+        const testsupport::ProcessResult analysis =
+            testsupport::runProgram(testsupport::artifacts::kAnalyze, arguments);
         EXPECT_EQ(analysis.exitCode, 0) << analysis.err;
         EXPECT_EQ(analysis.err, "");
         return Json::parse(analysis.out);
@@ -469,8 +478,7 @@ TEST_F(MsvcExactTest, OpensWhatClangClsShowIncludesLists) {
         for (const std::string& edge : shownIncludes(shown.out, build, tree_.path(), compilation.file)) {
             const std::string file = edge.substr(edge.find(" -> ") + 4);
             // The compiler's own headers, outside the tree, by their absolute path.
-            listed.insert(file.rfind("../", 0) == 0 ? (tree_.path() / file).lexically_normal().generic_string()
-                                                    : file);
+            listed.insert(file.rfind("../", 0) == 0 ? (tree_.path() / file).lexically_normal().generic_string() : file);
         }
         EXPECT_EQ(listed, units.at(compilation.file)) << compilation.file;
     }
