@@ -343,6 +343,7 @@ protected:
     // analyze's JSON of the tree for the compilations, with `extra` arguments.
     Json analyzed(const std::vector<ExactCompilation>& compilations, const std::vector<std::string>& extra) const {
         std::vector<Compilation> database;
+        database.reserve(compilations.size());
         for (const ExactCompilation& compilation : compilations)
             database.push_back(compilation.compilation);
         std::vector<std::string> arguments{"--tree",
