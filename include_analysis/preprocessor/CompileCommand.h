@@ -11,6 +11,11 @@ struct MacroOption {
     std::string operand;
 };
 
+// How a compiler is asked what it predefines: as GCC and clang are (-dM
+// -E), as clang-cl is (/clang:-dM /E), or not at all: cl, whose macros
+// come from msvcPredefines.
+enum class CompilerDriver { gnu, clangCl, cl };
+
 // What a compile command tells its preprocessor, in the command's order.
 struct CompileCommand {
     // Where the command runs, and its source file: absolute and normal.
@@ -36,6 +41,12 @@ struct CompileCommand {
     bool hosted = true;
     // -o's operand, empty when there is none.
     std::string output;
+    CompilerDriver driver = CompilerDriver::gnu;
+    // For cl: the _MSC_VER it stands for.
+    unsigned msvcVersion = 0;
+    // Include names compare without regard to case and take '\' as a
+    // separator, as cl and clang-cl take them.
+    bool windowsNames = false;
 };
 
 // The command's arguments (the compiler first) read as its preprocessor

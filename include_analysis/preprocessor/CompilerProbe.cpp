@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/Text.h"
+#include "include_analysis/preprocessor/MsvcPredefines.h"
 #include "include_analysis/preprocessor/SourceFiles.h"
 #include "platform/ChildProcess.h"
 
@@ -135,16 +136,28 @@ std::string findProgram(const std::string& compiler, const std::string& director
     throw CompilerError("cannot run the compiler '" + compiler + "': not found on PATH");
 }
 
-CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> arguments)
-    : program_(std::move(program)), arguments_(std::move(arguments)) {
+CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> arguments, CompilerDriver driver,
+                             unsigned msvcVersion)
+    : program_(std::move(program)), arguments_(std::move(arguments)), driver_(driver) {
+    if (driver_ == CompilerDriver::cl) {
+        readPredefined(msvcPredefines(msvcVersion, arguments_));
+        return;
+    }
     std::vector<std::string> probe = arguments_;
-    for (const char* argument : {"-dM", "-E", "-v", "-"})
-        probe.emplace_back(argument);
+    const std::vector<std::string> asking = driver_ == CompilerDriver::clangCl
+                                                ? std::vector<std::string>{"/X", "/clang:-dM", "/E", "/clang:-v", "-"}
+                                                : std::vector<std::string>{"-dM", "-E", "-v", "-"};
+    probe.insert(probe.end(), asking.begin(), asking.end());
     const CompilerRun run = runCompiler(program_, probe);
     const std::string failure = failureOf(run);
     if (!failure.empty())
         throw CompilerError("cannot run the compiler '" + program_ + "': " + failure);
-    std::istringstream lines(run.output);
+    readPredefined(run.output);
+    readSearchList(run.error, quoteFolders_, systemFolders_);
+}
+
+void CompilerSetup::readPredefined(const std::string& listing) {
+    std::istringstream lines(listing);
     std::string line;
     while (std::getline(lines, line)) {
         if (!common::startsWith(line, "#define "))
@@ -153,13 +166,14 @@ CompilerSetup::CompilerSetup(std::string program, std::vector<std::string> argum
         if (definition.macro)
             predefined_.define(std::move(definition.macro));
     }
-    readSearchList(run.error, quoteFolders_, systemFolders_);
     isClang_ = predefined_.isDefined("__clang__");
     dialect_.cplusplus = predefined_.isDefined("__cplusplus");
     dialect_.charUnsigned = predefined_.isDefined("__CHAR_UNSIGNED__");
 }
 
 std::optional<std::vector<std::intmax_t>> CompilerSetup::run(const std::vector<std::string>& queries) const {
+    if (driver_ == CompilerDriver::cl)
+        return std::vector<std::intmax_t>(queries.size(), 0);
     const std::string file = temporaryName();
     std::string text;
     for (const std::string& query : queries)
@@ -167,8 +181,11 @@ std::optional<std::vector<std::intmax_t>> CompilerSetup::run(const std::vector<s
     std::optional<std::vector<std::intmax_t>> values;
     if (std::ofstream(file) << text) {
         std::vector<std::string> arguments = arguments_;
-        for (const std::string& argument : {std::string("-E"), std::string("-P"), file})
-            arguments.push_back(argument);
+        if (driver_ == CompilerDriver::clangCl)
+            arguments.emplace_back("/EP");
+        else
+            arguments.insert(arguments.end(), {"-E", "-P"});
+        arguments.push_back(file);
         const CompilerRun run = runCompiler(program_, arguments);
         std::vector<std::uintmax_t> bits;
         std::istringstream lines(run.output);
@@ -239,9 +256,11 @@ void CompilerSetup::remember(const std::string& query, std::intmax_t value) cons
 }
 
 std::shared_ptr<const CompilerSetup> CompilerProbe::setupFor(const std::string& compiler, const std::string& directory,
-                                                             const std::vector<std::string>& arguments) {
-    const std::string program = findProgram(compiler, directory);
-    std::vector<std::string> key{program};
+                                                             const std::vector<std::string>& arguments,
+                                                             CompilerDriver driver, unsigned msvcVersion) {
+    const std::string program = driver == CompilerDriver::cl ? compiler : findProgram(compiler, directory);
+    // A cl setup is told by its version; a program's by its path, which has no line feed.
+    std::vector<std::string> key{driver == CompilerDriver::cl ? "\ncl " + std::to_string(msvcVersion) : program};
     key.insert(key.end(), arguments.begin(), arguments.end());
     std::shared_ptr<Entry> entry;
     {
@@ -253,7 +272,7 @@ std::shared_ptr<const CompilerSetup> CompilerProbe::setupFor(const std::string& 
     }
     std::call_once(entry->once, [&] {
         try {
-            entry->setup = std::make_shared<const CompilerSetup>(program, arguments);
+            entry->setup = std::make_shared<const CompilerSetup>(program, arguments, driver, msvcVersion);
         } catch (const CompilerError& error) {
             entry->error = error.what();
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "include_analysis/preprocessor/CompileCommand.h"
 #include "include_analysis/preprocessor/ConditionEvaluator.h"
 #include "include_analysis/preprocessor/MacroTable.h"
 
@@ -25,9 +26,15 @@ public:
 // What one compiler with one set of arguments says of itself: the macros
 // it predefines (its -dM -E over an empty input) and the folders it
 // searches (its -E -v), and, asked as they come, what only it knows.
+// clang-cl is asked as /X /clang:-dM /E /clang:-v: its folders are then its
+// own built-in headers', as an MSVC-style command names the others itself.
+// cl is not run at all: its macros are those of msvcPredefines for
+// `msvcVersion`, it has no folders of its own, and what only it would know
+// is 0.
 class CompilerSetup {
 public:
-    CompilerSetup(std::string program, std::vector<std::string> arguments);
+    CompilerSetup(std::string program, std::vector<std::string> arguments, CompilerDriver driver = CompilerDriver::gnu,
+                  unsigned msvcVersion = 0);
 
     const MacroTable& predefined() const { return predefined_; }
     const std::vector<std::string>& quoteFolders() const { return quoteFolders_; }
@@ -50,9 +57,12 @@ private:
     std::optional<std::vector<std::intmax_t>> run(const std::vector<std::string>& queries) const;
     // Keeps the compiler's answer to `query`; askMutex_ is held.
     void remember(const std::string& query, std::intmax_t value) const;
+    // Reads the "#define" lines of a -dM listing.
+    void readPredefined(const std::string& listing);
 
     std::string program_;
     std::vector<std::string> arguments_;
+    CompilerDriver driver_;
     MacroTable predefined_;
     std::vector<std::string> quoteFolders_;
     std::vector<std::string> systemFolders_;
@@ -71,9 +81,12 @@ private:
 class CompilerProbe {
 public:
     // `compiler` as a command names it, found on PATH when it has no '/'
-    // and taken from `directory` when relative. Throws CompilerError.
+    // and taken from `directory` when relative (cl is not looked for: it
+    // is not run). Throws CompilerError.
     std::shared_ptr<const CompilerSetup> setupFor(const std::string& compiler, const std::string& directory,
-                                                  const std::vector<std::string>& arguments);
+                                                  const std::vector<std::string>& arguments,
+                                                  CompilerDriver driver = CompilerDriver::gnu,
+                                                  unsigned msvcVersion = 0);
 
 private:
     struct Entry {

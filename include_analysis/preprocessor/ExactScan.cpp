@@ -77,7 +77,9 @@ ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std:
     std::vector<std::string> failures(commands.size());
     common::forEachIndexInParallel(commands.size(), threads, [&](std::size_t i) {
         try {
-            setups[i] = probe.setupFor(commands[i].compiler, commands[i].directory, commands[i].probeArguments);
+            const CompileCommand& command = commands[i];
+            setups[i] = probe.setupFor(command.compiler, command.directory, command.probeArguments, command.driver,
+                                       command.msvcVersion);
         } catch (const CompilerError& error) {
             failures[i] = error.what();
         }

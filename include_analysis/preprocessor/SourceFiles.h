@@ -49,8 +49,17 @@ public:
     const SourceFile* find(const std::string& path);
     // The folder at `path` with its links resolved, empty when it is no folder.
     std::string folderIdentity(const std::string& path);
+    // As find, but where a folder or the file is not there as written, the
+    // one in its place whose name differs only in case, as Windows finds it.
+    const SourceFile* findIgnoringCase(const std::string& path);
 
 private:
+    // `path` with each part that is not there as written spelled as a name
+    // in its folder that differs only in case; as written where none does.
+    std::string spelledAsOnDisk(const std::string& path);
+    // A folder's names by their lowered spelling, listed once.
+    std::string nameInFolder(const std::string& folder, const std::string& name);
+
     static constexpr std::size_t kShards = 64;
     // Most lookups find a file already known: they share the lock.
     struct alignas(64) Shard {
@@ -61,13 +70,22 @@ private:
     Shard& shardOf(const std::string& path);
 
     std::array<Shard, kShards> shards_;
+    std::mutex listingsMutex_;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> listings_;
 };
 
+// The length of the root that `path` starts with before its first '/':
+// on Windows a drive ("C:") or a share ("//server/share"), else 0.
+std::size_t rootPrefix(std::string_view path);
+// Whether `path` starts at a root: '/', or on Windows a drive or a share.
+bool isAbsolutePath(std::string_view path);
+
 // `path` absolute (taken from `base` when relative), with "." and ".."
-// resolved as written and no doubled '/'.
+// resolved as written and no doubled '/' (a share's leading "//" kept).
 std::string normalPath(std::string_view base, std::string_view path);
 
-// The folder part of an absolute normal path ("/a/b.h" gives "/a", "/x" gives "/").
+// The folder part of an absolute normal path ("/a/b.h" gives "/a", "/x"
+// gives "/", on Windows "C:/x" gives "C:/").
 std::string folderPart(const std::string& path);
 
 }  // namespace preprocessor

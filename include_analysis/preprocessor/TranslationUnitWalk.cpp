@@ -142,7 +142,8 @@ public:
         source_ = source;
         for (const std::string& name : command_.macroFiles)
             enterForced(name);
-        if (!setup_.isClang() && command_.hosted && command_.standardIncludes) {
+        if (command_.driver == CompilerDriver::gnu && !setup_.isClang() && command_.hosted &&
+            command_.standardIncludes) {
             const Found predefines = search("stdc-predef.h", chain_.bracketStart);
             if (predefines.file != nullptr) {
                 take(*source, 0, *predefines.file, false);
@@ -338,19 +339,35 @@ private:
         }
     }
 
-    Found search(const std::string& name, std::size_t start) {
+    // The file at `path`, found as the command's compiler finds names.
+    const SourceFile* findFile(const std::string& path) {
+        return command_.windowsNames ? files_.findIgnoringCase(path) : files_.find(path);
+    }
+
+    // An include's name as the compiler reads it: cl's '\' a separator.
+    std::string includeName(const std::string& name) const {
+        if (!command_.windowsNames)
+            return name;
+        std::string slashed = name;
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        return slashed;
+    }
+
+    Found search(const std::string& written, std::size_t start) {
+        const std::string name = includeName(written);
         for (std::size_t i = start; i < chain_.folders.size(); ++i) {
-            if (const SourceFile* file = files_.find(normalPath(chain_.folders[i], name)))
+            if (const SourceFile* file = findFile(normalPath(chain_.folders[i], name)))
                 return Found{file, static_cast<int>(i)};
         }
         return {};
     }
 
-    Found lookup(const std::string& name, bool angled, bool next, const SourceFile* current, int currentFolder) {
+    Found lookup(const std::string& written, bool angled, bool next, const SourceFile* current, int currentFolder) {
+        const std::string name = includeName(written);
         if (name.empty())
             return {};
-        if (name[0] == '/')
-            return Found{files_.find(normalPath("/", name)), kNotSearched};
+        if (isAbsolutePath(name))
+            return Found{findFile(normalPath("/", name)), kNotSearched};
         if (next && currentFolder >= 0)
             return search(name, static_cast<std::size_t>(currentFolder) + 1);
         // g++ goes on from the quote chain's start; clang++ searches as #include does.
@@ -359,24 +376,25 @@ private:
         if (angled)
             return search(name, chain_.bracketStart);
         if (current != nullptr) {
-            if (const SourceFile* file = files_.find(normalPath(folderPart(current->path()), name)))
+            if (const SourceFile* file = findFile(normalPath(folderPart(current->path()), name)))
                 return Found{file, kIncluderFolder};
         }
         return search(name, 0);
     }
 
     // An -include or -imacros file: looked for in the working folder first.
-    void enterForced(const std::string& name) {
+    void enterForced(const std::string& written) {
+        const std::string name = includeName(written);
         Found found;
-        if (!name.empty() && name[0] == '/') {
-            found = Found{files_.find(normalPath("/", name)), kNotSearched};
-        } else if (const SourceFile* file = files_.find(normalPath(command_.directory, name))) {
+        if (isAbsolutePath(name)) {
+            found = Found{findFile(normalPath("/", name)), kNotSearched};
+        } else if (const SourceFile* file = findFile(normalPath(command_.directory, name))) {
             found = Found{file, kIncluderFolder};
         } else {
             found = search(name, 0);
         }
         if (found.file == nullptr) {
-            result_.missing.push_back(MissingInclude{"<command-line>", 0, "\"" + name + "\""});
+            result_.missing.push_back(MissingInclude{"<command-line>", 0, "\"" + written + "\""});
             return;
         }
         take(*source_, 0, *found.file, false);

@@ -6,11 +6,15 @@
 
 #include "common/WorkerPool.h"
 #include "include_analysis/preprocessor/CompilerProbe.h"
+#include "include_analysis/scan/MsvcCommandLine.h"
+#include "include_analysis/scan/MsvcExactCommand.h"
 #include "include_analysis/scan/SourceTree.h"
 
 namespace analyze {
 
-preprocessor::CompileCommand preprocessorCommand(const CompileEntry& entry) {
+preprocessor::CompileCommand preprocessorCommand(const CompileEntry& entry, unsigned msvcVersion) {
+    if (namesMsvcCompiler(compilerOf(entry.arguments)))
+        return msvcPreprocessorCommand(entry, msvcVersion);
     return preprocessor::parseCompileCommand(entry.arguments, pathText(entry.directory), pathText(entry.file));
 }
 

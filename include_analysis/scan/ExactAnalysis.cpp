@@ -12,6 +12,7 @@
 #include "common/Text.h"
 #include "common/WorkerPool.h"
 #include "include_analysis/preprocessor/ExactScan.h"
+#include "include_analysis/preprocessor/SourceFiles.h"
 #include "include_analysis/preprocessor/TranslationUnitWalk.h"
 #include "include_analysis/scan/BadInput.h"
 #include "include_analysis/scan/CompileCommands.h"
@@ -55,7 +56,7 @@ std::vector<preprocessor::CompileCommand> commandsOf(const std::vector<CompileEn
     std::vector<preprocessor::CompileCommand> commands;
     commands.reserve(entries.size());
     for (const CompileEntry& entry : entries) {
-        preprocessor::CompileCommand command = preprocessorCommand(entry);
+        preprocessor::CompileCommand command = preprocessorCommand(entry, options.msvcVersion);
         command.quoteFolders.insert(command.quoteFolders.end(), quote.begin(), quote.end());
         command.includeFolders.insert(command.includeFolders.end(), include.begin(), include.end());
         command.systemFolders.insert(command.systemFolders.end(), system.begin(), system.end());
@@ -97,8 +98,8 @@ IncludeGraph fileGraphOf(const SourceTree& tree, const preprocessor::ExactWalk& 
     }
     for (const TranslationUnit& unit : units) {
         for (const std::string& file : unit.includes)
-            inTree.emplace(file, file.empty() || file[0] != '/');
-        inTree.emplace(unit.file, unit.file.empty() || unit.file[0] != '/');
+            inTree.emplace(file, !preprocessor::isAbsolutePath(file));
+        inTree.emplace(unit.file, !preprocessor::isAbsolutePath(unit.file));
     }
     std::vector<GraphNode> nodes;
     nodes.reserve(inTree.size());
@@ -184,7 +185,8 @@ std::vector<std::vector<Include>> takenIncludes(const TreeScanOptions& options, 
     common::forEachIndexInParallel(units.size(), threads, [&](std::size_t k) {
         const preprocessor::CompileCommand& command = commands.at(units[k]);
         try {
-            const auto setup = probe.setupFor(command.compiler, command.directory, command.probeArguments);
+            const auto setup = probe.setupFor(command.compiler, command.directory, command.probeArguments,
+                                              command.driver, command.msvcVersion);
             for (const preprocessor::TakenInclude& include :
                  preprocessor::walkTranslationUnit(command, *setup, files).taken) {
                 const std::string from = name(include.from->path());

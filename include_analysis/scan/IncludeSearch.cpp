@@ -136,7 +136,7 @@ SearchFolder IncludeResolver::folderAt(const fs::path& absolute) const {
 }
 
 std::optional<std::string> IncludeResolver::relativeToRoot(const fs::path& absolute) const {
-    std::string text = pathText(absolute.lexically_normal());
+    std::string text = pathText(normalPath(absolute));
     if (fold(text) + "/" == rootText_)
         return std::string();
     if (!common::startsWith(fold(text), rootText_))
@@ -194,7 +194,7 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookIn(const SearchFolder
 }
 
 std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& absolute) const {
-    const fs::path normal = absolute.lexically_normal();
+    const fs::path normal = normalPath(absolute);
     if (std::optional<std::string> relative = relativeToRoot(normal)) {
         if (std::optional<std::size_t> index = treeFile(*relative))
             return Found{Resolution::inTree, tree_.files[*index], *index};

@@ -39,23 +39,40 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-#ifndef _WIN32
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
+}
+
+// Whether `path` is there in the spelling written: on Windows, where any
+// case finds it, whether its folder lists it so.
+bool spelledSo(const fs::path& path) {
+    std::error_code error;
+#ifdef _WIN32
+    const fs::path name = path.filename();
+    for (fs::directory_iterator entry(path.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename() == name)
+            return true;
+    }
+    return false;
+#else
+    return fs::exists(path, error);
+#endif
 }
 
 // `path`, absolute and normal, with each part that is not there as written
 // replaced by the one name in its folder that differs from it only in case.
 fs::path spelledAsOnDisk(const fs::path& path) {
     std::error_code error;
+#ifndef _WIN32
     if (fs::exists(path, error))
         return path;
+#endif
     fs::path found = path.root_path();
     const fs::path parts = path.relative_path();
     for (const fs::path& part : parts) {
         fs::path next = found / part;
-        if (!fs::exists(next, error)) {
+        if (!spelledSo(next)) {
             const std::string name = part.string();
             for (fs::directory_iterator entry(found, error), end; !error && entry != end; entry.increment(error)) {
                 if (equalIgnoringCase(entry->path().filename().string(), name)) {
@@ -68,7 +85,6 @@ fs::path spelledAsOnDisk(const fs::path& path) {
     }
     return found;
 }
-#endif
 
 // Reads the arguments one at a time; an option is named without its '/'
 // or '-'.
@@ -92,6 +108,7 @@ public:
             for (const char* variable : {"INCLUDE", "EXTERNAL_INCLUDE"})
                 addFoldersOf(variable, msvcFolders_);
         }
+        command.externalFolders = command.systemFolders.size();
         command.systemFolders.insert(command.systemFolders.end(), msvcFolders_.begin(), msvcFolders_.end());
         return command;
     }
@@ -253,7 +270,7 @@ fs::path msvcPath(const fs::path& base, const std::string& text) {
     // The library knows no UNC root, and would join one to the base's drive.
     if (text.size() > 1 && isSeparator(text[0]) && isSeparator(text[1]))
         return textPath(text).make_preferred();
-    return normalPath(base / textPath(text));
+    return spelledAsOnDisk(normalPath(base / textPath(text)));
 #else
     std::string slashed = text;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');

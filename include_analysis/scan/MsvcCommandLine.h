@@ -53,6 +53,9 @@ struct MsvcCommand {
     // normal.
     std::vector<std::filesystem::path> includeFolders;
     std::vector<std::filesystem::path> systemFolders;
+    // How many of the system folders are /external:I's, which clang-cl
+    // searches before its own built-in headers, and those after them.
+    std::size_t externalFolders = 0;
     // No /X: the environment's folders are searched.
     bool environmentFolders = true;
     // /TP, /TC, /Tp FILE, /Tc FILE; else the file's ending tells.

@@ -124,7 +124,38 @@ private:
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+
+bool isSlash(wchar_t c) {
+    return c == L'/' || c == L'\\';
+}
+
+// The length of the share ("\\server\share") a path starts with, 0 when
+// it has none. MinGW's library knows no such root: its normal and generic
+// forms drop the leading pair of separators, which then names a folder of
+// the drive.
+std::size_t shareLength(const std::wstring& native) {
+    if (native.size() < 3 || !isSlash(native[0]) || !isSlash(native[1]) || isSlash(native[2]))
+        return 0;
+    std::size_t end = native.find_first_of(L"/\\", 2);
+    end = end == std::wstring::npos ? end : native.find_first_of(L"/\\", end + 1);
+    return end == std::wstring::npos ? native.size() : end;
+}
+
+}  // namespace
+#endif
+
 fs::path normalPath(const fs::path& path) {
+#ifdef _WIN32
+    if (const std::size_t share = shareLength(path.native())) {
+        const std::wstring& native = path.native();
+        const std::wstring rest = native.substr(share);
+        const std::wstring normalRest = rest.empty() ? rest : normalPath(fs::path(rest)).native();
+        return fs::path(native.substr(0, share) + (normalRest.size() == 1 ? std::wstring() : normalRest))
+            .make_preferred();
+    }
+#endif
     fs::path normal = path.lexically_normal();
     if (!normal.has_filename() && normal.has_relative_path())
         normal = normal.parent_path();
@@ -132,6 +163,13 @@ fs::path normalPath(const fs::path& path) {
 }
 
 std::string pathText(const fs::path& path) {
+#ifdef _WIN32
+    if (shareLength(path.native()) != 0) {
+        std::string text = path.u8string();
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
+    }
+#endif
     return path.generic_u8string();
 }
 

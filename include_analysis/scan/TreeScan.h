@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "include_analysis/preprocessor/MsvcPredefines.h"
 #include "include_analysis/scan/BadInput.h"
 #include "include_analysis/scan/CompileCommands.h"
 #include "include_analysis/scan/IncludeDirectives.h"
@@ -58,6 +59,8 @@ struct TreeScanOptions {
     // those git ignores where the root is in a work tree.
     std::vector<std::string> skip;
     bool skipGitIgnored = false;
+    // With --exact, the _MSC_VER that cl entries are walked with.
+    unsigned msvcVersion = preprocessor::kDefaultMsvcVersion;
 };
 
 // Scans every C and C++ file under the root, in parallel on every core, each

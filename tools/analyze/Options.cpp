@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/Text.h"
+#include "include_analysis/preprocessor/MsvcPredefines.h"
 #include "tools/CommandLine.h"
 #include "tools/DashOptions.h"
 #include "tools/analyze/ExitStatus.h"
@@ -74,6 +75,7 @@ struct OptionTexts {
     CLI::Option* noIgnoreOption = nullptr;
     CLI::Option* directoryOption = nullptr;
     CLI::Option* exactOption = nullptr;
+    CLI::Option* msvcVersionOption = nullptr;
     // Options of one mode only.
     std::vector<CLI::Option*> treeOnly;
     std::vector<CLI::Option*> directoryOnly;
@@ -144,6 +146,15 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
             "--exact", options.exact,
             "walk each entry of --compile-commands as its compiler does (its own macros and folders, every #if "
             "evaluated): the graph holds only the includes a build takes, JSON each translation unit's files"),
+        texts.msvcVersionOption =
+            app.add_option("--msvc-version", scan.msvcVersion,
+                           "with --exact: the _MSC_VER of the cl that walks a cl entry (cl is not run: _MSC_VER, "
+                           "_MSC_FULL_VER, _WIN32, _WIN64, _M_X64, _MSVC_LANG, __cplusplus 199711L unless "
+                           "/Zc:__cplusplus and the rest as cl sets them for the entry's options; default " +
+                               std::to_string(preprocessor::kDefaultMsvcVersion) +
+                               ", the one clang-cl 14 emulates). clang-cl is asked its own")
+                ->check(commandline::numberFrom(1, true, 99999, "a whole number from 1 to 99999"))
+                ->type_name("N"),
         oneValueEach(app.add_option("--skip", scan.skip,
                                     "scan no file or folder GLOB matches (by its path from ROOT), as if it were not "
                                     "there (repeatable)"),
@@ -265,6 +276,8 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
             return std::string("--depth needs --focus");
         if (options.exact && !options.scan.compileCommands)
             return std::string("--exact needs --compile-commands");
+        if (texts.msvcVersionOption->count() != 0 && !options.exact)
+            return std::string("--msvc-version needs --exact");
         if ((texts.topOption->count() != 0 || texts.historyOption->count() != 0) && !options.cost)
             return (texts.topOption->count() != 0 ? std::string("--top") : std::string("--history")) + " needs --cost";
         if (options.cost && options.format->write != outputFormatNamed("text")->write &&
