@@ -1,10 +1,9 @@
 # What `cmake --install` puts under the prefix: the plug-ins, the programs,
 # the interface headers (interfaces/CMakeLists.txt), the CMake package
 # TestHarness, with which plug-ins of one's own are built and run, and the
-# pages on writing a plug-in and on testhost with the example plug-in,
-# built from there as it stands. Every path
-# in the package is relative to the prefix, so an installed tree can be
-# moved.
+# pages (docs/) with the example plug-in, built from there as it stands.
+# Every path in the package is relative to the prefix, so an installed tree
+# can be moved.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS tokenizer_plugin Rootline1 Pilotrun
@@ -21,5 +20,8 @@ install(FILES cmake/TestHarnessConfig.cmake ${version_file} cmake/Plugin.cmake c
               cmake/PluginSdk.cmake cmake/DiscoverCases.cmake
         DESTINATION ${HARNESS_INSTALL_PACKAGEDIR})
 
-install(FILES docs/plugins.md docs/testhost.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Every page with its pictures: the pages on plug-ins and testhost link to
+# those on the other installed programs and on Windows, and they onwards.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md" PATTERN "*.png"
+                                                                PATTERN "*.svg")
 install(DIRECTORY examples/capitalize DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,0 +1,40 @@
+# cmake -DPAGES=dir -P InstalledLinks.cmake
+# The pages an installation holds in PAGES link only to what it holds too:
+# every relative link of every page names a file there (anchors aside).
+
+cmake_minimum_required(VERSION 3.25)
+
+file(GLOB pages ${PAGES}/*.md)
+if(NOT pages)
+  message(FATAL_ERROR "${PAGES} holds no page")
+endif()
+set(links 0)
+set(broken "")
+foreach(page IN LISTS pages)
+  file(READ ${page} text)
+  # Brackets and semicolons would split CMake's lists: each link's start is
+  # marked first, then they go.
+  string(REPLACE "](" "<link>" text "${text}")
+  string(REGEX REPLACE "[][;]" "" text "${text}")
+  string(REGEX MATCHALL "<link>[^)# ]+" targets "${text}")
+  foreach(target IN LISTS targets)
+    string(REPLACE "<link>" "" target "${target}")
+    if(target MATCHES "^[a-z]+:")
+      continue()
+    endif()
+    math(EXPR links "${links} + 1")
+    get_filename_component(folder ${page} DIRECTORY)
+    if(NOT EXISTS ${folder}/${target})
+      get_filename_component(name ${page} NAME)
+      list(APPEND broken "${name} -> ${target}")
+    endif()
+  endforeach()
+endforeach()
+if(links EQUAL 0)
+  message(FATAL_ERROR "the pages in ${PAGES} link to nothing: is the pattern right?")
+endif()
+if(broken)
+  list(JOIN broken "\n  " broken)
+  message(FATAL_ERROR "links to what the installation does not hold:\n  ${broken}")
+endif()
+message(STATUS "${links} links, each to an installed file")
