@@ -68,6 +68,10 @@ private:
 
 }  // namespace
 
+std::size_t walkThreadsFor(std::size_t units, std::size_t most) {
+    return std::max<std::size_t>(1, std::min(most, (units + kUnitsPerWalkThread - 1) / kUnitsPerWalkThread));
+}
+
 ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads) {
     CompilerProbe probe;
     SourceFiles files;

@@ -36,4 +36,12 @@ struct ExactWalk {
 // (in that order) whose compiler cannot be run.
 ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads);
 
+// The units each thread of a run's walk is given at least. A thread's first
+// units find few headers walked and walk them again; below this many a
+// thread costs more than it saves.
+constexpr std::size_t kUnitsPerWalkThread = 48;
+
+// The threads worth starting to walk `units` units, at most `most`.
+std::size_t walkThreadsFor(std::size_t units, std::size_t most);
+
 }  // namespace preprocessor

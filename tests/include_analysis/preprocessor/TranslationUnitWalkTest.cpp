@@ -272,6 +272,21 @@ TEST_F(BadInputTest, CompilerThatFailsIsNamedWithItsMessage) {
     EXPECT_THROW(walkTranslationUnits(commands, 1), CompilerError);
 }
 
+// Each thread costs a first walk of every header it meets; a small database
+// is walked on few threads, a large one on every core it may use.
+TEST(WalkThreadsTest, OneThreadPerShareOfUnitsAndNoMoreThanAllowed) {
+    struct Case {
+        std::size_t units;
+        std::size_t most;
+        std::size_t threads;
+    };
+    const std::size_t share = kUnitsPerWalkThread;
+    for (const Case& c :
+         {Case{0, 15, 1}, Case{1, 15, 1}, Case{share, 15, 1}, Case{share + 1, 15, 2}, Case{3 * share, 15, 3},
+          Case{3 * share + 1, 15, 4}, Case{1000 * share, 15, 15}, Case{1000 * share, 1, 1}, Case{5 * share, 0, 1}})
+        EXPECT_EQ(walkThreadsFor(c.units, c.most), c.threads) << c.units << " units, at most " << c.most;
+}
+
 TEST(CompileCommandTest, ReadsWhatThePreprocessorNeedsInOrder) {
     const CompileCommand command = parseCompileCommand({"ccache",
                                                         "g++",
