@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,30 @@ TEST_F(BadInputTest, CompilerThatFailsIsNamedWithItsMessage) {
     const std::vector<CompileCommand> commands{
         parseCompileCommand({"/bin/false", "-c", source}, dir_.path().string(), source)};
     EXPECT_THROW(walkTranslationUnits(commands, 1), CompilerError);
+}
+
+// A question that a unit of one compiler met first is asked of the other
+// compiler too, in its own run: each unit takes its own compiler's answer.
+TEST(CompilerQueryTest, EachCompilerOfARunAnswersForItsOwnUnits) {
+    if (!hasCompiler("g++") || !hasCompiler("clang++"))
+        GTEST_SKIP() << "g++ and clang++ are not both installed";
+    const testsupport::TempDir dir;
+    dir.write("query.h",
+              "#if __has_builtin(__builtin_bitreverse8)\n#include \"clang_only.h\"\n#else\n"
+              "#include \"other.h\"\n#endif\n");
+    dir.write("clang_only.h", "");
+    dir.write("other.h", "");
+    const std::string source = dir.write("main.cpp", "#include \"query.h\"\n").string();
+    std::vector<CompileCommand> commands;
+    for (const char* compiler : {"clang++", "g++", "clang++"})
+        commands.push_back(parseCompileCommand({compiler, "-std=c++17", "-c", source}, dir.path().string(), source));
+    const ExactWalk walked = walkTranslationUnits(commands, 1);
+    for (std::size_t unit = 0; unit < commands.size(); ++unit) {
+        const std::optional<std::vector<std::string>> expected =
+            compilerDependencies(commands[unit].compiler, {"-std=c++17"}, source);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(walked.units[unit].includes, *expected) << "unit " << unit << ", " << commands[unit].compiler;
+    }
 }
 
 // Each thread costs a first walk of every header it meets; a small database
