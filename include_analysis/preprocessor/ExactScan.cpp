@@ -66,6 +66,40 @@ private:
     std::map<Key, Count> counts_;
 };
 
+// Each command's setup. The distinct setups are asked of their compilers
+// side by side, however few threads walk: the runs are most of the time a
+// small database takes. A compiler that cannot be run is named for the
+// first command that needs it.
+std::vector<std::shared_ptr<const CompilerSetup>> setupsOf(const std::vector<CompileCommand>& commands,
+                                                           CompilerProbe& probe) {
+    using Asked = std::tuple<const std::string&, const std::string&, const std::vector<std::string>&>;
+    std::map<Asked, std::size_t> firstAsking;
+    std::vector<std::size_t> asking;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Asked asked{commands[i].compiler, commands[i].directory, commands[i].probeArguments};
+        if (firstAsking.emplace(asked, i).second)
+            asking.push_back(i);
+    }
+    std::vector<std::shared_ptr<const CompilerSetup>> setups(commands.size());
+    std::vector<std::string> failures(commands.size());
+    common::forEachIndexInParallel(asking.size(), common::coreCount(), [&](std::size_t k) {
+        const CompileCommand& command = commands[asking[k]];
+        try {
+            setups[asking[k]] = probe.setupFor(command.compiler, command.directory, command.probeArguments);
+        } catch (const CompilerError& error) {
+            failures[asking[k]] = error.what();
+        }
+    });
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const std::size_t first =
+            firstAsking.at(Asked{commands[i].compiler, commands[i].directory, commands[i].probeArguments});
+        if (!failures[first].empty())
+            throw CompilerError(failures[first]);
+        setups[i] = setups[first];
+    }
+    return setups;
+}
+
 }  // namespace
 
 std::size_t walkThreadsFor(std::size_t units, std::size_t most) {
@@ -75,21 +109,7 @@ std::size_t walkThreadsFor(std::size_t units, std::size_t most) {
 ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads) {
     CompilerProbe probe;
     SourceFiles files;
-    // Every setup first, so that a compiler that cannot be run is named
-    // for the first command that needs it, whichever thread meets it.
-    std::vector<std::shared_ptr<const CompilerSetup>> setups(commands.size());
-    std::vector<std::string> failures(commands.size());
-    common::forEachIndexInParallel(commands.size(), threads, [&](std::size_t i) {
-        try {
-            setups[i] = probe.setupFor(commands[i].compiler, commands[i].directory, commands[i].probeArguments);
-        } catch (const CompilerError& error) {
-            failures[i] = error.what();
-        }
-    });
-    for (const std::string& failure : failures) {
-        if (!failure.empty())
-            throw CompilerError(failure);
-    }
+    const std::vector<std::shared_ptr<const CompilerSetup>> setups = setupsOf(commands, probe);
     // The first unit of each setup is walked before the others, so that
     // what it asks the compiler is answered once rather than by every
     // thread that meets the question at the same time.

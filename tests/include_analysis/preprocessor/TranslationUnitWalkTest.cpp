@@ -265,6 +265,24 @@ TEST_F(BadInputTest, MissingCompilerIsNamedWithTheReason) {
     }
 }
 
+// The setups are asked side by side; the error is still the first command's.
+TEST_F(BadInputTest, OfSeveralMissingCompilersTheFirstCommandsIsNamed) {
+    dir_.write("main.cpp", "");
+    const std::string source = path("main.cpp");
+    std::vector<CompileCommand> commands;
+    for (const char* compiler : {"/bin/true", "missing-compiler-first", "missing-compiler-second",
+                                 "missing-compiler-first", "missing-compiler-third"})
+        commands.push_back(parseCompileCommand({compiler, "-c", source}, dir_.path().string(), source));
+    for (const std::size_t threads : {std::size_t{1}, commands.size()}) {
+        try {
+            walkTranslationUnits(commands, threads);
+            ADD_FAILURE() << "no error on " << threads << " threads";
+        } catch (const CompilerError& error) {
+            EXPECT_STREQ(error.what(), "cannot run the compiler 'missing-compiler-first': not found on PATH");
+        }
+    }
+}
+
 TEST_F(BadInputTest, CompilerThatFailsIsNamedWithItsMessage) {
     dir_.write("main.cpp", "");
     const std::string source = path("main.cpp");
