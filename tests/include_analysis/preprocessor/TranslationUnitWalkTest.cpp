@@ -321,13 +321,17 @@ TEST(WalkThreadsTest, OneThreadPerShareOfUnitsAndNoMoreThanAllowed) {
     struct Case {
         std::size_t units;
         std::size_t most;
+        std::size_t share;
         std::size_t threads;
     };
     const std::size_t share = kUnitsPerWalkThread;
     for (const Case& c :
-         {Case{0, 15, 1}, Case{1, 15, 1}, Case{share, 15, 1}, Case{share + 1, 15, 2}, Case{3 * share, 15, 3},
-          Case{3 * share + 1, 15, 4}, Case{1000 * share, 15, 15}, Case{1000 * share, 1, 1}, Case{5 * share, 0, 1}})
-        EXPECT_EQ(walkThreadsFor(c.units, c.most), c.threads) << c.units << " units, at most " << c.most;
+         {Case{0, 15, share, 1}, Case{1, 15, share, 1}, Case{share, 15, share, 1}, Case{share + 1, 15, share, 2},
+          Case{3 * share, 15, share, 3}, Case{3 * share + 1, 15, share, 4}, Case{1000 * share, 15, share, 15},
+          Case{1000 * share, 1, share, 1}, Case{5 * share, 0, share, 1}, Case{10, 15, 1, 10}, Case{10, 4, 1, 4},
+          Case{10, 15, 0, 10}})
+        EXPECT_EQ(walkThreadsFor(c.units, c.most, c.share), c.threads)
+            << c.units << " units, at most " << c.most << ", " << c.share << " a thread";
 }
 
 TEST(CompileCommandTest, ReadsWhatThePreprocessorNeedsInOrder) {
