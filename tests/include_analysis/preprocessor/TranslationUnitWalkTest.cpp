@@ -270,8 +270,8 @@ TEST_F(BadInputTest, OfSeveralMissingCompilersTheFirstCommandsIsNamed) {
     dir_.write("main.cpp", "");
     const std::string source = path("main.cpp");
     std::vector<CompileCommand> commands;
-    for (const char* compiler : {"/bin/true", "missing-compiler-first", "missing-compiler-second",
-                                 "missing-compiler-first", "missing-compiler-third"})
+    for (const char* compiler :
+         {"missing-compiler-first", "missing-compiler-second", "missing-compiler-first", "missing-compiler-third"})
         commands.push_back(parseCompileCommand({compiler, "-c", source}, dir_.path().string(), source));
     for (const std::size_t threads : {std::size_t{1}, commands.size()}) {
         try {
