@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     try {
         const std::vector<preprocessor::CompileCommand> commands = readDatabase(argv[1]);
         const std::size_t threads = argc == 3 ? std::stoul(argv[2]) : common::coreCount();
-        const preprocessor::ExactWalk walked = preprocessor::walkTranslationUnits(commands, threads);
+        const preprocessor::ExactWalk walked =
+            preprocessor::walkTranslationUnits(commands, threads, preprocessor::kUnitsPerWalkThread);
         std::size_t files = 0;
         for (const preprocessor::UnitFiles& unit : walked.units)
             files += unit.includes.size();

@@ -66,28 +66,57 @@ private:
     std::map<Key, Count> counts_;
 };
 
-}  // namespace
-
-ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads) {
-    CompilerProbe probe;
-    SourceFiles files;
-    // Every setup first, so that a compiler that cannot be run is named
-    // for the first command that needs it, whichever thread meets it.
+// Each command's setup, the distinct ones asked of their compilers side by
+// side on `threads` threads. A compiler that cannot be run is named for the
+// first command that needs it.
+std::vector<std::shared_ptr<const CompilerSetup>> setupsOf(const std::vector<CompileCommand>& commands,
+                                                           CompilerProbe& probe, std::size_t threads) {
+    using Asked = std::tuple<const std::string&, const std::string&, const std::vector<std::string>&,
+                             CompilerDriver, unsigned>;
+    const auto askedBy = [](const CompileCommand& command) {
+        return Asked{command.compiler, command.directory, command.probeArguments, command.driver,
+                     command.msvcVersion};
+    };
+    std::map<Asked, std::size_t> firstAsking;
+    std::vector<std::size_t> asking;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (firstAsking.emplace(askedBy(commands[i]), i).second)
+            asking.push_back(i);
+    }
     std::vector<std::shared_ptr<const CompilerSetup>> setups(commands.size());
     std::vector<std::string> failures(commands.size());
-    common::forEachIndexInParallel(commands.size(), threads, [&](std::size_t i) {
+    common::forEachIndexInParallel(asking.size(), threads, [&](std::size_t k) {
+        const CompileCommand& command = commands[asking[k]];
         try {
-            const CompileCommand& command = commands[i];
-            setups[i] = probe.setupFor(command.compiler, command.directory, command.probeArguments, command.driver,
-                                       command.msvcVersion);
+            setups[asking[k]] = probe.setupFor(command.compiler, command.directory, command.probeArguments,
+                                               command.driver, command.msvcVersion);
         } catch (const CompilerError& error) {
-            failures[i] = error.what();
+            failures[asking[k]] = error.what();
         }
     });
-    for (const std::string& failure : failures) {
-        if (!failure.empty())
-            throw CompilerError(failure);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const std::size_t first = firstAsking.at(askedBy(commands[i]));
+        if (!failures[first].empty())
+            throw CompilerError(failures[first]);
+        setups[i] = setups[first];
     }
+    return setups;
+}
+
+}  // namespace
+
+std::size_t walkThreadsFor(std::size_t units, std::size_t most, std::size_t unitsPerThread) {
+    const std::size_t share = std::max<std::size_t>(1, unitsPerThread);
+    return std::max<std::size_t>(1, std::min(most, (units + share - 1) / share));
+}
+
+ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std::size_t threads,
+                               std::size_t unitsPerThread) {
+    if (commands.empty())
+        return {};
+    CompilerProbe probe;
+    SourceFiles files;
+    const std::vector<std::shared_ptr<const CompilerSetup>> setups = setupsOf(commands, probe, threads);
     // The first unit of each setup is walked before the others, so that
     // what it asks the compiler is answered once rather than by every
     // thread that meets the question at the same time.
@@ -108,8 +137,13 @@ ExactWalk walkTranslationUnits(const std::vector<CompileCommand>& commands, std:
         walked.units[i] = walkTranslationUnit(commands[i], *setups[i], files, &cache);
         counts.add(walked.units[i].taken);
     };
-    common::forEachIndexInParallel(firsts.size(), threads, [&](std::size_t k) { walkOne(firsts[k]); });
-    common::forEachIndexInParallel(commands.size(), threads, [&](std::size_t i) {
+    // The others' first units then go side by side: they share no walk of
+    // a header, and they ask what the first one asked with their own
+    // questions.
+    walkOne(firsts.front());
+    common::forEachIndexInParallel(firsts.size() - 1, threads, [&](std::size_t k) { walkOne(firsts[k + 1]); });
+    const std::size_t rest = commands.size() - firsts.size();
+    common::forEachIndexInParallel(commands.size(), walkThreadsFor(rest, threads, unitsPerThread), [&](std::size_t i) {
         if (!isFirst[i])
             walkOne(i);
     });

@@ -60,4 +60,13 @@ const MacroDefinition& HeaderWalkCache::commandLineDefinition(const std::string&
     return definitions_.emplace(operand, parseCommandLineDefinition(operand)).first->second;
 }
 
+std::vector<std::string> HeaderWalkCache::compilerQueriesWith(const std::vector<std::string>& queries) {
+    const std::lock_guard<std::mutex> lock(queriesMutex_);
+    for (const std::string& query : queries) {
+        if (queriesSeen_.insert(query).second)
+            queries_.push_back(query);
+    }
+    return queries_;
+}
+
 }  // namespace preprocessor

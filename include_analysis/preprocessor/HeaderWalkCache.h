@@ -8,6 +8,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,11 @@ public:
     // A command line's -D operand parsed once for the whole run, so that
     // units defining it alike share one definition.
     const MacroDefinition& commandLineDefinition(const std::string& operand);
+    // `queries` added to those the run's walks asked their compilers, and
+    // all of these, first asked first. A setup that asks what a walk under
+    // another setup met answers it in the same run of its compiler, before
+    // its own walks meet it one run after another.
+    std::vector<std::string> compilerQueriesWith(const std::vector<std::string>& queries);
 
 private:
     static constexpr std::size_t kShards = 64;
@@ -101,6 +107,9 @@ private:
     std::map<std::pair<std::vector<std::string>, std::size_t>, std::size_t> chains_;
     std::mutex definitionsMutex_;
     std::unordered_map<std::string, MacroDefinition> definitions_;
+    std::mutex queriesMutex_;
+    std::vector<std::string> queries_;
+    std::unordered_set<std::string> queriesSeen_;
 };
 
 }  // namespace preprocessor

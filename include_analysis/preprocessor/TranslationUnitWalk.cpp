@@ -789,7 +789,7 @@ UnitFiles walkTranslationUnit(const CompileCommand& command, const CompilerSetup
         UnitFiles result = walker.run();
         if (walker.unanswered().empty())
             return result;
-        setup.ask(walker.unanswered());
+        setup.ask(cache != nullptr ? cache->compilerQueriesWith(walker.unanswered()) : walker.unanswered());
     }
 }
 

@@ -128,7 +128,7 @@ TreeAnalysis analyzeExact(const TreeScanOptions& options, Granularity granularit
     const std::vector<preprocessor::CompileCommand> commands = commandsOf(entries, options);
     preprocessor::ExactWalk walked;
     try {
-        walked = preprocessor::walkTranslationUnits(commands, threads);
+        walked = preprocessor::walkTranslationUnits(commands, threads, preprocessor::kUnitsPerWalkThread);
     } catch (const preprocessor::CompilerError& error) {
         throw BadInput(error.what());
     }

@@ -10,11 +10,10 @@ namespace analyze {
 
 // The tree of `options` as its compile database builds it (--exact): each
 // entry walked as its compiler walks it (every conditional evaluated, the
-// compiler's own macros and folders asked of it), on `threads` threads. The
-// nodes are the tree's C and C++ files and every file a unit opens; the
-// edges are the includes some unit took. Throws BadInput as analyzeTree
-// does, for a compile database without one, and naming a compiler that
-// cannot be run.
+// compiler's own macros and folders asked of it), on at most `threads`
+// threads, as many as the entries are worth (kUnitsPerWalkThread). The nodes are the tree's C and C++ files and every
+// file a unit opens; the edges are the includes some unit took. Throws BadInput as analyzeTree does, for a compile
+// database without one, and naming a compiler that cannot be run.
 TreeAnalysis analyzeExact(const TreeScanOptions& options, Granularity granularity, std::size_t threads);
 
 // The includes that each entry `units` names (indices into the compile

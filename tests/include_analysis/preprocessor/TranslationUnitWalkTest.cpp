@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,12 +265,73 @@ TEST_F(BadInputTest, MissingCompilerIsNamedWithTheReason) {
     }
 }
 
+// The setups are asked side by side; the error is still the first command's.
+TEST_F(BadInputTest, OfSeveralMissingCompilersTheFirstCommandsIsNamed) {
+    dir_.write("main.cpp", "");
+    const std::string source = path("main.cpp");
+    std::vector<CompileCommand> commands;
+    for (const char* compiler :
+         {"missing-compiler-first", "missing-compiler-second", "missing-compiler-first", "missing-compiler-third"})
+        commands.push_back(parseCompileCommand({compiler, "-c", source}, dir_.path().string(), source));
+    for (const std::size_t threads : {std::size_t{1}, commands.size()}) {
+        try {
+            walkTranslationUnits(commands, threads);
+            ADD_FAILURE() << "no error on " << threads << " threads";
+        } catch (const CompilerError& error) {
+            EXPECT_STREQ(error.what(), "cannot run the compiler 'missing-compiler-first': not found on PATH");
+        }
+    }
+}
+
 TEST_F(BadInputTest, CompilerThatFailsIsNamedWithItsMessage) {
     dir_.write("main.cpp", "");
     const std::string source = path("main.cpp");
     const std::vector<CompileCommand> commands{
         parseCompileCommand({"/bin/false", "-c", source}, dir_.path().string(), source)};
     EXPECT_THROW(walkTranslationUnits(commands, 1), CompilerError);
+}
+
+// A question that a unit of one compiler met first is asked of the other
+// compiler too, in its own run: each unit takes its own compiler's answer.
+TEST(CompilerQueryTest, EachCompilerOfARunAnswersForItsOwnUnits) {
+    if (!hasCompiler("g++") || !hasCompiler("clang++"))
+        GTEST_SKIP() << "g++ and clang++ are not both installed";
+    const testsupport::TempDir dir;
+    dir.write("query.h",
+              "#if __has_builtin(__builtin_bitreverse8)\n#include \"clang_only.h\"\n#else\n"
+              "#include \"other.h\"\n#endif\n");
+    dir.write("clang_only.h", "");
+    dir.write("other.h", "");
+    const std::string source = dir.write("main.cpp", "#include \"query.h\"\n").string();
+    std::vector<CompileCommand> commands;
+    for (const char* compiler : {"clang++", "g++", "clang++"})
+        commands.push_back(parseCompileCommand({compiler, "-std=c++17", "-c", source}, dir.path().string(), source));
+    const ExactWalk walked = walkTranslationUnits(commands, 1);
+    for (std::size_t unit = 0; unit < commands.size(); ++unit) {
+        const std::optional<std::vector<std::string>> expected =
+            compilerDependencies(commands[unit].compiler, {"-std=c++17"}, source);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(walked.units[unit].includes, *expected) << "unit " << unit << ", " << commands[unit].compiler;
+    }
+}
+
+// Each thread costs a first walk of every header it meets; a small database
+// is walked on few threads, a large one on every core it may use.
+TEST(WalkThreadsTest, OneThreadPerShareOfUnitsAndNoMoreThanAllowed) {
+    struct Case {
+        std::size_t units;
+        std::size_t most;
+        std::size_t share;
+        std::size_t threads;
+    };
+    const std::size_t share = kUnitsPerWalkThread;
+    for (const Case& c :
+         {Case{0, 15, share, 1}, Case{1, 15, share, 1}, Case{share, 15, share, 1}, Case{share + 1, 15, share, 2},
+          Case{3 * share, 15, share, 3}, Case{3 * share + 1, 15, share, 4}, Case{1000 * share, 15, share, 15},
+          Case{1000 * share, 1, share, 1}, Case{5 * share, 0, share, 1}, Case{10, 15, 1, 10}, Case{10, 4, 1, 4},
+          Case{10, 15, 0, 10}})
+        EXPECT_EQ(walkThreadsFor(c.units, c.most, c.share), c.threads)
+            << c.units << " units, at most " << c.most << ", " << c.share << " a thread";
 }
 
 TEST(CompileCommandTest, ReadsWhatThePreprocessorNeedsInOrder) {
