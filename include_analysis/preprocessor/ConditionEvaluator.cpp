@@ -39,12 +39,12 @@ struct Item {
     std::string op;
 };
 
-constexpr std::array<std::string_view, 17> kCompilerQueries{
+constexpr std::array<std::string_view, 18> kCompilerQueries{
     "__has_builtin",   "__has_attribute",         "__has_cpp_attribute",    "__has_c_attribute",
     "__has_feature",   "__has_extension",         "__has_warning",          "__has_declspec_attribute",
     "__is_identifier", "__has_constexpr_builtin", "__is_target_arch",       "__is_target_vendor",
     "__is_target_os",  "__is_target_environment", "__is_target_variant_os", "__is_target_variant_environment",
-    "__has_embed"};
+    "__has_embed",     "__building_module"};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kAlternativeTokens{{{"and", "&&"},
                                                                                            {"or", "||"},

@@ -293,6 +293,7 @@ TEST_F(BadInputTest, CompilerThatFailsIsNamedWithItsMessage) {
 
 // A question that a unit of one compiler met first is asked of the other
 // compiler too, in its own run: each unit takes its own compiler's answer.
+// clang's own headers ask __building_module, which g++ cannot parse.
 TEST(CompilerQueryTest, EachCompilerOfARunAnswersForItsOwnUnits) {
     if (!hasCompiler("g++") || !hasCompiler("clang++"))
         GTEST_SKIP() << "g++ and clang++ are not both installed";
@@ -302,7 +303,10 @@ TEST(CompilerQueryTest, EachCompilerOfARunAnswersForItsOwnUnits) {
               "#include \"other.h\"\n#endif\n");
     dir.write("clang_only.h", "");
     dir.write("other.h", "");
-    const std::string source = dir.write("main.cpp", "#include \"query.h\"\n").string();
+    dir.write("module.h", "#if !__building_module(_Builtin_intrinsics)\n#include \"not_a_module.h\"\n#endif\n");
+    dir.write("not_a_module.h", "");
+    const std::string source =
+        dir.write("main.cpp", "#include \"query.h\"\n#ifdef __clang__\n#include \"module.h\"\n#endif\n").string();
     std::vector<CompileCommand> commands;
     for (const char* compiler : {"clang++", "g++", "clang++"})
         commands.push_back(parseCompileCommand({compiler, "-std=c++17", "-c", source}, dir.path().string(), source));
@@ -312,6 +316,7 @@ TEST(CompilerQueryTest, EachCompilerOfARunAnswersForItsOwnUnits) {
             compilerDependencies(commands[unit].compiler, {"-std=c++17"}, source);
         ASSERT_TRUE(expected);
         EXPECT_EQ(walked.units[unit].includes, *expected) << "unit " << unit << ", " << commands[unit].compiler;
+        EXPECT_EQ(walked.units[unit].problems, std::vector<std::string>{}) << "unit " << unit;
     }
 }
 
