@@ -157,10 +157,12 @@ public:
         return std::move(result_);
     }
 
-    // clang++ lists a file that __has_include finds among those it opens.
+    // clang++'s -M lists a file that __has_include finds among those it
+    // opens; /showIncludes, from which an MSVC-style build learns what a
+    // unit opens, lists only what is included, in clang-cl as in cl.
     bool hasInclude(const std::string& name, bool angled, bool next) override {
         const Found found = lookup(name, angled, next, currentFile_, currentFolder_);
-        if (found.file != nullptr && setup_.isClang())
+        if (found.file != nullptr && setup_.isClang() && command_.driver == CompilerDriver::gnu)
             record(*found.file);
         return found.file != nullptr;
     }

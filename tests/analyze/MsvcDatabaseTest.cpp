@@ -260,7 +260,8 @@ constexpr const char* kExactSource =
 // A tree whose includes hang on what cl and clang-cl predefine and on the
 // command: _WIN64 and _MSC_VER, a /D that a later /U takes back, /TP
 // making a .c file C++, /std:, /FI, /external:I and INCLUDE, includes written
-// with '\'. src/case.cpp names its folder and headers in other cases, as
+// with '\'; a header that __has_include finds and no unit opens, which
+// /showIncludes does not list (clang's -M would). src/case.cpp names its folder and headers in other cases, as
 // only Windows finds them. clang-cl finds <stddef.h> among its own headers,
 // before INCLUDE's.
 const std::vector<std::pair<std::string, std::string>> kExactFiles = {
@@ -270,8 +271,11 @@ const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"include/sub/win64.h", "#pragma once\n"},
     {"include/sub/other.h", "#pragma once\n"},
     {"include/feature.h", "#pragma once\n"},
-    {"include/cxx.h", "#pragma once\n#if _MSVC_LANG >= 201703L\n#include \"cxx17.h\"\n#endif\n"},
+    {"include/cxx.h",
+     "#pragma once\n#if _MSVC_LANG >= 201703L\n#include \"cxx17.h\"\n#endif\n"
+     "#if __has_include(\"cxx23.h\") && _MSVC_LANG > 202002L\n#include \"cxx23.h\"\n#endif\n"},
     {"include/cxx17.h", "#pragma once\n"},
+    {"include/cxx23.h", "#pragma once\n"},
     {"include/c.h", "#pragma once\n#include <stddef.h>\n"},
     {"sdk/stddef.h", "#pragma once\n"},
     {"include/Case/Deep.h", "#pragma once\n"},
