@@ -18,6 +18,7 @@
 #include "include_analysis/scan/CompileCommands.h"
 #include "include_analysis/scan/CompilerFolders.h"
 #include "include_analysis/scan/SourceTree.h"
+#include "include_analysis/scan/TreeScan.h"
 
 namespace analyze {
 
@@ -123,7 +124,8 @@ IncludeGraph fileGraphOf(const SourceTree& tree, const preprocessor::ExactWalk& 
 TreeAnalysis analyzeExact(const TreeScanOptions& options, Granularity granularity, std::size_t threads) {
     if (!options.compileCommands)
         throw BadInput("--exact walks the entries of a compile database, and none is given");
-    const SourceTree tree = walkSourceTree(options.root);
+    // The tree's files no unit opens are nodes too, unless skipped or ignored.
+    const SourceTree tree = listScannedTree(options);
     const std::vector<CompileEntry> entries = readCompileCommands(*options.compileCommands, options.notice);
     const std::vector<preprocessor::CompileCommand> commands = commandsOf(entries, options);
     preprocessor::ExactWalk walked;

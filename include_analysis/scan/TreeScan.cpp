@@ -379,7 +379,7 @@ private:
 
 }  // namespace
 
-TreeScan scanTree(const TreeScanOptions& options) {
+SourceTree listScannedTree(const TreeScanOptions& options) {
     const std::vector<Glob> skip(options.skip.begin(), options.skip.end());
     std::optional<GitIgnore> ignored;
     if (options.skipGitIgnored)
@@ -388,7 +388,11 @@ TreeScan scanTree(const TreeScanOptions& options) {
         return std::any_of(skip.begin(), skip.end(), [&](const Glob& glob) { return glob.matches(relative); }) ||
                (ignored && ignored->ignores(relative));
     };
-    const SourceTree tree = walkSourceTree(options.root, skip.empty() && !ignored ? SkipTest() : skipped);
+    return walkSourceTree(options.root, skip.empty() && !ignored ? SkipTest() : skipped);
+}
+
+TreeScan scanTree(const TreeScanOptions& options) {
+    const SourceTree tree = listScannedTree(options);
     const IncludeResolver resolver(tree, options.ignoreCase);
     const SearchPlan plan(tree, resolver, options);
     Scan scan(tree, resolver, plan);

@@ -74,4 +74,8 @@ struct TreeScanOptions {
 // database that cannot be used.
 TreeScan scanTree(const TreeScanOptions& options);
 
+// The files under the root that a scan reads: those of `skip` and, with
+// skipGitIgnored, those git ignores left out. Throws BadInput as scanTree.
+SourceTree listScannedTree(const TreeScanOptions& options);
+
 }  // namespace analyze

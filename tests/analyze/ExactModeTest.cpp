@@ -217,6 +217,29 @@ TEST_F(ExactModeTest, ACompilerThatCannotBeRunIsNamedWithExitTwo) {
     EXPECT_EQ(result.err, "analyze: cannot run the compiler 'no-such-compiler-here': not found on PATH\n");
 }
 
+// A file of the tree that no unit opens is a node, as in tree mode, unless
+// --skip leaves it out or git ignores it.
+TEST_F(ExactModeTest, TheTreesOtherFilesAreNodesUnlessSkippedOrIgnored) {
+    tree_.write("src/unused.h", "");
+    tree_.write("gen/skipped.h", "");
+    tree_.write("out/ignored.h", "");
+    tree_.write(".gitignore", "out/\n");
+    const bool git =
+        testsupport::runProcess("git init -q " + testsupport::shellQuote(tree_.path().string())).exitCode == 0;
+    const ProcessResult result = analyze({"--skip", "gen", "--format", "json", "--granularity", "file"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json document = Json::parse(result.out);
+    std::set<std::string> nodes;
+    for (const Json& node : document.at("nodes"))
+        nodes.insert(node.at("name").get<std::string>());
+    EXPECT_EQ(nodes.count("src/unused.h"), 1U);
+    EXPECT_EQ(nodes.count("src/first.h"), 1U);
+    EXPECT_EQ(nodes.count("gen/skipped.h"), 0U);
+    if (git) {
+        EXPECT_EQ(nodes.count("out/ignored.h"), 0U);
+    }
+}
+
 // Without --exact too, a database's compiler is asked where it looks: a
 // quoted "stdio.h" is found there, not missing.
 TEST_F(ExactModeTest, TreeModeWithADatabaseSearchesTheCompilersOwnFolders) {
