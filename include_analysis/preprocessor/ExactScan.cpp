@@ -71,11 +71,10 @@ private:
 // first command that needs it.
 std::vector<std::shared_ptr<const CompilerSetup>> setupsOf(const std::vector<CompileCommand>& commands,
                                                            CompilerProbe& probe, std::size_t threads) {
-    using Asked = std::tuple<const std::string&, const std::string&, const std::vector<std::string>&,
-                             CompilerDriver, unsigned>;
+    using Asked =
+        std::tuple<const std::string&, const std::string&, const std::vector<std::string>&, CompilerDriver, unsigned>;
     const auto askedBy = [](const CompileCommand& command) {
-        return Asked{command.compiler, command.directory, command.probeArguments, command.driver,
-                     command.msvcVersion};
+        return Asked{command.compiler, command.directory, command.probeArguments, command.driver, command.msvcVersion};
     };
     std::map<Asked, std::size_t> firstAsking;
     std::vector<std::size_t> asking;

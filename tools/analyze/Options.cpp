@@ -199,9 +199,9 @@ void defineTreeOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                 ->type_name("REVS"),
         app.add_flag("--fail-on-cycles", options.failOnCycles, "exit 1 when the graph has a cycle"),
         app.add_flag("--fail-on-missing", options.failOnMissing, "exit 1 when a quoted include is found nowhere"),
-        oneValueEach(app.add_option("--exclude", options.exclude,
-                                    "show the graph without the nodes GLOB matches (repeatable)"),
-                     "GLOB"),
+        oneValueEach(
+            app.add_option("--exclude", options.exclude, "show the graph without the nodes GLOB matches (repeatable)"),
+            "GLOB"),
         texts.focusOption =
             app.add_option("--focus", texts.focus, "show only NODE and the nodes up to --depth includes from or to it")
                 ->type_name("NODE"),
