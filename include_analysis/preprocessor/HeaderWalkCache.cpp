@@ -6,8 +6,8 @@ namespace preprocessor {
 
 std::size_t HeaderWalkCache::KeyHash::operator()(const Key& key) const {
     std::size_t hash = std::hash<const void*>()(key.file);
-    for (const std::size_t part :
-         {std::hash<const void*>()(key.setup), key.chain, static_cast<std::size_t>(key.folder)})
+    for (const std::size_t part : {std::hash<const void*>()(key.setup), key.chain, static_cast<std::size_t>(key.folder),
+                                   std::hash<std::string>()(key.includerFolders)})
         hash = hash * 1000003U ^ part;
     return hash;
 }

@@ -69,8 +69,13 @@ public:
         const void* setup = nullptr;
         std::size_t chain = 0;
         int folder = 0;
+        // cl and clang-cl look for a quoted name in the folders of every
+        // file that includes the header, up to the source: those folders,
+        // one a line. Empty for the others, which look only in the includer's.
+        std::string includerFolders;
         bool operator==(const Key& other) const {
-            return file == other.file && setup == other.setup && chain == other.chain && folder == other.folder;
+            return file == other.file && setup == other.setup && chain == other.chain && folder == other.folder &&
+                   includerFolders == other.includerFolders;
         }
     };
 

@@ -140,6 +140,9 @@ public:
         }
         opened_.emplace(source, ++fileWrites_);
         source_ = source;
+        // The source includes every file, the forced ones too.
+        if (searchesIncluders_)
+            includerFolders_.push_back(folderPart(source->path()));
         for (const std::string& name : command_.macroFiles)
             enterForced(name);
         if (command_.driver == CompilerDriver::gnu && !setup_.isClang() && command_.hosted &&
@@ -381,7 +384,47 @@ private:
             if (const SourceFile* file = findFile(normalPath(folderPart(current->path()), name)))
                 return Found{file, kIncluderFolder};
         }
+        if (const SourceFile* file = findInIncludersFolders(name))
+            return Found{file, kIncluderFolder};
         return search(name, 0);
+    }
+
+    // cl's search of a quoted name after its includer's folder: the folders
+    // of the files that include that one, the nearest first (clang-cl
+    // warns "non-portable Microsoft search rules" and does the same).
+    const SourceFile* findInIncludersFolders(const std::string& name) {
+        for (std::size_t i = includerFolders_.size(); i-- > 1;) {
+            if (const SourceFile* file = findFile(normalPath(includerFolders_[i - 1], name)))
+                return file;
+        }
+        return nullptr;
+    }
+
+    // Where the file being walked now stands among the folders
+    // findInIncludersFolders searches, while it is walked.
+    class IncluderScope {
+    public:
+        IncluderScope(std::vector<std::string>& folders, const SourceFile& file, bool searched)
+            : folders_(searched ? &folders : nullptr) {
+            if (folders_ != nullptr)
+                folders_->push_back(folderPart(file.path()));
+        }
+        ~IncluderScope() {
+            if (folders_ != nullptr)
+                folders_->pop_back();
+        }
+        IncluderScope(const IncluderScope&) = delete;
+        IncluderScope& operator=(const IncluderScope&) = delete;
+
+    private:
+        std::vector<std::string>* folders_;
+    };
+
+    std::string includerFoldersKey() const {
+        std::string key;
+        for (const std::string& folder : includerFolders_)
+            key.append(folder).push_back('\n');
+        return key;
     }
 
     // An -include or -imacros file: looked for in the working folder first.
@@ -443,10 +486,12 @@ private:
     // the same state, else walked and kept.
     void walkHeader(const SourceFile& file, int folder, unsigned depth) {
         if (cache_ == nullptr) {
+            const IncluderScope scope(includerFolders_, file, searchesIncluders_);
             walk(file, folder, depth);
             return;
         }
-        const HeaderWalkCache::Key key{&file, &setup_, chainNumber_, folder};
+        const HeaderWalkCache::Key key{&file, &setup_, chainNumber_, folder,
+                                       searchesIncluders_ ? includerFoldersKey() : std::string()};
         for (const HeaderWalk* kept : cache_->walksOf(key)) {
             if (fits(*kept, depth)) {
                 adopt(*kept, depth);
@@ -460,7 +505,10 @@ private:
         recording.counterStart = counter_;
         recording.depth = depth;
         recording.deepest = depth;
-        walk(file, folder, depth);
+        {
+            const IncluderScope scope(includerFolders_, file, searchesIncluders_);
+            walk(file, folder, depth);
+        }
         finishRecording(key);
     }
 
@@ -758,6 +806,7 @@ private:
     }
 
     const CompileCommand& command_;
+    const bool searchesIncluders_ = command_.driver != CompilerDriver::gnu;
     const CompilerSetup& setup_;
     SourceFiles& files_;
     HeaderWalkCache* cache_;
@@ -773,6 +822,9 @@ private:
     const SourceFile* source_ = nullptr;
     const SourceFile* currentFile_ = nullptr;
     int currentFolder_ = kNotSearched;
+    // With searchesIncluders_, the folders of the source and of the headers
+    // being walked, the source's first.
+    std::vector<std::string> includerFolders_;
     unsigned counter_ = 0;
     std::vector<std::string> unanswered_;
     std::unordered_set<const SourceFile*> guessedFor_;

@@ -257,6 +257,13 @@ constexpr const char* kExactSource =
     "#include \"Config.h\"\n#include <ext.h>\n#ifdef WITH_FEATURE\n#include \"feature.h\"\n#endif\n"
     "#ifdef __cplusplus\n#include \"cxx.h\"\n#else\n#include \"c.h\"\n#endif\n#include <platform.h>\n";
 
+// src/stack.cpp and src/stack2.cpp reach lib/deep/inner.h through
+// lib/outer.h; inner.h's quoted includes are in neither its folder nor any
+// /I: cl finds them in the folders of the files that include it, the
+// nearest first (lib/local.h, not src/local.h; src/srconly.h). lib/shared.h
+// finds near.h beside the source that includes it, src/a's or src/b's.
+constexpr const char* kStackSource = "#include \"..\\lib\\outer.h\"\n";
+
 // A tree whose includes hang on what cl and clang-cl predefine and on the
 // command: _WIN64 and _MSC_VER, a /D that a later /U takes back, /TP
 // making a .c file C++, /std:, /FI, /external:I and INCLUDE, includes written
@@ -289,6 +296,18 @@ const std::vector<std::pair<std::string, std::string>> kExactFiles = {
     {"src/tool17.cpp", kExactSource},
     {"src/both.c", kExactSource},
     {"src/case.cpp", "#include \"CASE\\deep.H\"\n#include <EXT.h>\n"},
+    {"src/stack.cpp", kStackSource},
+    {"src/stack2.cpp", kStackSource},
+    {"lib/outer.h", "#pragma once\n#include \"deep\\inner.h\"\n"},
+    {"lib/deep/inner.h", "#pragma once\n#include \"local.h\"\n#include \"srconly.h\"\n"},
+    {"lib/local.h", "#pragma once\n"},
+    {"src/local.h", "#pragma once\n"},
+    {"src/srconly.h", "#pragma once\n"},
+    {"src/a/one.cpp", "#include \"..\\..\\lib\\shared.h\"\n"},
+    {"src/b/two.cpp", "#include \"..\\..\\lib\\shared.h\"\n"},
+    {"lib/shared.h", "#pragma once\n#include \"near.h\"\n"},
+    {"src/a/near.h", "#pragma once\n"},
+    {"src/b/near.h", "#pragma once\n"},
 };
 
 // The compilations of the exact tree, and what each opens with the default
@@ -331,6 +350,18 @@ const std::vector<ExactCompilation> kExactCompilations = {
       "include/cxx17.h", "sdk/platform.h"},
      {"include/Config.h", "include/sub/win64.h", "ext/ext.h", "ext/vs2019.h", "include/feature.h", "include/cxx.h",
       "include/cxx17.h", "sdk/platform.h"}},
+    {{"src/stack.cpp", false, R"(cl.exe /nologo /c ..\src\stack.cpp)", {}},
+     {"lib/outer.h", "lib/deep/inner.h", "lib/local.h", "src/srconly.h"},
+     {"lib/outer.h", "lib/deep/inner.h", "lib/local.h", "src/srconly.h"}},
+    {{"src/stack2.cpp", false, R"(clang-cl-14 /nologo /c ..\src\stack2.cpp)", {"/nologo", "/c", "..\\src\\stack2.cpp"}},
+     {"lib/outer.h", "lib/deep/inner.h", "lib/local.h", "src/srconly.h"},
+     {"lib/outer.h", "lib/deep/inner.h", "lib/local.h", "src/srconly.h"}},
+    {{"src/a/one.cpp", false, R"(cl.exe /nologo /c ..\src\a\one.cpp)", {}},
+     {"lib/shared.h", "src/a/near.h"},
+     {"lib/shared.h", "src/a/near.h"}},
+    {{"src/b/two.cpp", false, R"(cl.exe /nologo /c ..\src\b\two.cpp)", {}},
+     {"lib/shared.h", "src/b/near.h"},
+     {"lib/shared.h", "src/b/near.h"}},
     {{"src/case.cpp", false, R"(cl.exe /nologo /I..\INCLUDE /external:I..\Ext /c ..\SRC\Case.cpp)", {}},
      {"include/Case/Deep.h", "ext/ext.h", "ext/vs2019.h"},
      {
