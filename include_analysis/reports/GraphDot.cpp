@@ -56,12 +56,13 @@ public:
         : out_(out),
           graph_(graph),
           options_(options),
+          cycles_(stronglyConnectedComponents(graph)),
           componentOf_(graph.size()),
           idOf_(graph.size()),
           clustered_(graph.size(), false) {
         for (NodeId node = 0; node < graph.size(); ++node)
             componentOf_[node] = node;
-        for (const Nodes& cycle : stronglyConnectedComponents(graph)) {
+        for (const Nodes& cycle : cycles_) {
             for (const NodeId member : cycle)
                 componentOf_[member] = componentOf_[cycle.front()];
         }
@@ -150,7 +151,7 @@ private:
 
     void writeCycleClusters() {
         std::size_t number = 0;
-        for (const Nodes& group : stronglyConnectedComponents(graph_)) {
+        for (const Nodes& group : cycles_) {
             out_ << "  subgraph cluster_" << number++ << " {\n    label=\"cycle\";\n    color=blue;\n";
             for (const NodeId node : group) {
                 writeNode(node, 0, 2);
@@ -206,6 +207,8 @@ private:
     std::ostream& out_;
     const IncludeGraph& graph_;
     const DotOptions& options_;
+    // Each group of nodes that include each other, and each node's group.
+    const std::vector<Nodes> cycles_;
     std::vector<std::size_t> componentOf_;
     // Each node's number, and each missing name's.
     std::vector<std::size_t> idOf_;
