@@ -24,8 +24,6 @@ PackageFindings findingsOf(Analysis& analysis) {
     return findings;
 }
 
-}  // namespace
-
 const char* granularityName(Granularity granularity) {
     switch (granularity) {
     case Granularity::file: return "file";
@@ -34,6 +32,8 @@ const char* granularityName(Granularity granularity) {
     }
     return "component";
 }
+
+}  // namespace
 
 GraphDocument treeDocument(const TreeAnalysis& analysis, const IncludeGraph& shown, std::vector<Violation> violations) {
     GraphDocument document;

@@ -69,7 +69,4 @@ GraphDocument treeDocument(const TreeAnalysis& analysis, const IncludeGraph& sho
 // at line 0.
 GraphDocument directoryDocument(Analysis& analysis);
 
-// "file", "component" or "directory".
-const char* granularityName(Granularity granularity);
-
 }  // namespace analyze
