@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
 
 namespace analyze {
 
@@ -9,6 +10,26 @@ namespace {
 
 // The column g++ keeps a rule's lines within.
 constexpr std::size_t kLineLength = 72;
+
+// `name` as a make rule needs it: '$' doubled, a space, tab or '#' after
+// a backslash, and the backslashes before a space or tab doubled.
+std::string makeQuoted(const std::string& name) {
+    std::string quoted;
+    quoted.reserve(name.size());
+    std::size_t backslashes = 0;
+    for (const char c : name) {
+        if (c == '$') {
+            quoted += '$';
+        } else if (c == ' ' || c == '\t') {
+            quoted.append(backslashes + 1, '\\');
+        } else if (c == '#') {
+            quoted += '\\';
+        }
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+        quoted += c;
+    }
+    return quoted;
+}
 
 // Writes one rule's names, each after a blank, starting a new line with
 // " \" first when the name would pass the end of this one.
@@ -40,24 +61,6 @@ private:
 };
 
 }  // namespace
-
-std::string makeQuoted(const std::string& name) {
-    std::string quoted;
-    quoted.reserve(name.size());
-    std::size_t backslashes = 0;
-    for (const char c : name) {
-        if (c == '$') {
-            quoted += '$';
-        } else if (c == ' ' || c == '\t') {
-            quoted.append(backslashes + 1, '\\');
-        } else if (c == '#') {
-            quoted += '\\';
-        }
-        backslashes = c == '\\' ? backslashes + 1 : 0;
-        quoted += c;
-    }
-    return quoted;
-}
 
 void writeMakeRules(std::ostream& out, const GraphDocument& document) {
     if (document.translationUnits == nullptr)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 
 #include "include_analysis/reports/GraphDocument.h"
 
@@ -13,9 +12,5 @@ namespace analyze {
 // before a name that would pass column 72, names quoted as make reads
 // them. Nothing without translation units.
 void writeMakeRules(std::ostream& out, const GraphDocument& document);
-
-// `name` as a make rule needs it: '$' doubled, a space, tab or '#' after
-// a backslash, and the backslashes before a space or tab doubled.
-std::string makeQuoted(const std::string& name);
 
 }  // namespace analyze
