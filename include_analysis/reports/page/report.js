@@ -403,6 +403,20 @@
     }
   }
 
+  // The button under a long list that makes LIST_PAGE more of its entries.
+  function moreButton(showMore) {
+    const more = element('button', 'more');
+    more.type = 'button';
+    more.addEventListener('click', showMore);
+    return more;
+  }
+
+  // Hides `more` when no entry is left to make, else says how many are.
+  function showRest(more, rest) {
+    more.hidden = rest <= 0;
+    more.textContent = 'show ' + Math.min(rest, LIST_PAGE) + ' more of ' + rest;
+  }
+
   // A list of entries with its count, a filter box when it is long, and
   // only its first entries made until more are asked for.
   function listBox(listId, title, entries, itemOf, textOf) {
@@ -411,18 +425,18 @@
     const summary = element('summary');
     const list = element('ul');
     list.id = listId;
-    const more = element('button', 'more');
-    more.type = 'button';
     let matching = entries;
     let limit = LIST_PAGE;
     const draw = () => {
       const filtered = matching !== entries;
       summary.textContent = title + ' (' + (filtered ? matching.length + ' of ' : '') + entries.length + ')';
       list.replaceChildren(...matching.slice(0, limit).map(itemOf));
-      const rest = matching.length - limit;
-      more.hidden = rest <= 0;
-      more.textContent = 'show ' + Math.min(rest, LIST_PAGE) + ' more of ' + rest;
+      showRest(more, matching.length - limit);
     };
+    const more = moreButton(() => {
+      limit += LIST_PAGE;
+      draw();
+    });
     box.append(summary);
     if (entries.length > FILTER_FROM) {
       const filter = element('input', 'list-filter');
@@ -437,10 +451,6 @@
       });
       box.append(filter);
     }
-    more.addEventListener('click', () => {
-      limit += LIST_PAGE;
-      draw();
-    });
     box.append(list, more);
     draw();
     return box;
@@ -669,16 +679,16 @@
       const grid = element('table', 'cost-table');
       const head = element('tr');
       const body = element('tbody');
-      const more = element('button', 'more');
-      more.type = 'button';
       let order = rows;
       let limit = LIST_PAGE;
       const draw = () => {
         body.replaceChildren(...order.slice(0, limit).map((row) => this.costRow(table, row)));
-        const rest = order.length - limit;
-        more.hidden = rest <= 0;
-        more.textContent = 'show ' + Math.min(rest, LIST_PAGE) + ' more of ' + rest;
+        showRest(more, order.length - limit);
       };
+      const more = moreButton(() => {
+        limit += LIST_PAGE;
+        draw();
+      });
       for (const column of table.columns) {
         const heading = element('th', column.number ? 'figure' : '');
         const button = element('button', 'sort-column', column.title);
@@ -707,10 +717,6 @@
       const top = element('thead');
       top.append(head);
       grid.append(top, body);
-      more.addEventListener('click', () => {
-        limit += LIST_PAGE;
-        draw();
-      });
       box.append(grid, more);
       draw();
       return box;
