@@ -108,9 +108,11 @@ enum class Granularity { file, component, directory };
 std::string aggregateName(const std::string& name, Granularity granularity);
 
 // The graph of `fileGraph`'s nodes joined by aggregateName of their first
-// file (a file node's path); external nodes stay as they are. Every directive stays an edge with its site, except those
-// that become self edges only by the joining (a file that includes itself stays a cycle of one). A joined node's files
-// are its members' files, or their names where they list none.
+// file (a file node's path); external nodes stay as they are. Every
+// directive stays an edge with its site, except those that become self edges
+// only by the joining (a file that includes itself stays a cycle of one). A
+// joined node's files are its members' files, or their names where they list
+// none.
 IncludeGraph aggregate(const IncludeGraph& fileGraph, Granularity granularity);
 
 }  // namespace analyze

@@ -10,12 +10,11 @@
 namespace analyze {
 
 // The questions one may ask of an include graph, answered in text on `out`.
-// The one-directory mode's graph knows no
-// include sites: its chains are written on one line, "a -> b -> c". A tree's
-// chains are written one step a line, "FILE:LINE: includes TARGET", FILE:LINE
-// being the directive, " (conditional)" after it when it lies inside #if,
-// #ifdef, #ifndef, #elif or #else (and so does every other directive
-// between the two nodes).
+// The one-directory mode's graph knows no include sites: its chains are
+// written on one line, "a -> b -> c". A tree's chains are written one step a
+// line, "FILE:LINE: includes TARGET", FILE:LINE being the directive,
+// " (conditional)" after it when it lies inside #if, #ifdef, #ifndef, #elif
+// or #else (and so does every other directive between the two nodes).
 enum class ChainStyle { names, sites };
 
 // Each group of mutually dependent nodes, then one shortest cycle through

@@ -17,8 +17,6 @@ public:
     GitIgnore(const GitIgnore&) = delete;
     GitIgnore& operator=(const GitIgnore&) = delete;
 
-    // Whether the folder is in a work tree whose rules are read.
-    bool inWorkTree() const { return repository_ != nullptr; }
     // Whether git ignores the file or folder at `relative`, a path below the
     // folder with '/'.
     bool ignores(const std::string& relative) const;

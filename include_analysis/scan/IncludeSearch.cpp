@@ -179,10 +179,10 @@ std::optional<std::size_t> IncludeResolver::treeFile(const std::string& relative
     return std::nullopt;
 }
 
-std::optional<IncludeResolver::Found> IncludeResolver::lookIn(const SearchFolder& folder,
-                                                              const std::string& written) const {
-    if (climbsThroughFolders(written))
-        return lookThroughFolders(folder.absolute, written);
+std::optional<IncludeResolver::Found> IncludeResolver::lookIn(const SearchFolder& folder, const std::string& written,
+                                                              std::optional<std::size_t> climb) const {
+    if (climb)
+        return lookThroughFolders(folder.absolute, written, *climb);
     if (folder.inTree) {
         if (std::optional<std::string> joined = joinInTree(*folder.inTree, written)) {
             if (std::optional<std::size_t> index = treeFile(*joined))
@@ -214,17 +214,17 @@ std::optional<IncludeResolver::Found> IncludeResolver::lookAt(const fs::path& ab
 
 // Names compared as on Windows are also climbed as there: its system takes
 // ".." off the text of a path before it looks at any folder.
-bool IncludeResolver::climbsThroughFolders(const std::string& name) const {
-    return !ignoreCase_ && lastClimb(name).has_value();
+std::optional<std::size_t> IncludeResolver::climbThroughFolders(const std::string& name) const {
+    return ignoreCase_ ? std::nullopt : lastClimb(name);
 }
 
 // The system opens a name folder by folder: each folder before a ".." must
 // exist, and ".." goes up from where a link leads, not from the link. Past
 // the last "..", the name is looked up as any other, and a file of the tree
-// keeps the tree's name for it.
+// keeps the tree's name for it. `climb` is where the last ".." starts.
 std::optional<IncludeResolver::Found> IncludeResolver::lookThroughFolders(const fs::path& base,
-                                                                          const std::string& written) const {
-    const std::size_t climb = *lastClimb(written);
+                                                                          const std::string& written,
+                                                                          std::size_t climb) const {
     const std::string rest = written.substr(std::min(climb + 3, written.size()));
     const std::optional<fs::path> real = realFolder(base / textPath(written.substr(0, climb + 2)));
     if (rest.empty() || !real)
@@ -293,13 +293,15 @@ ResolvedInclude IncludeResolver::search(IncludeDirective directive, const std::o
     if (ignoreCase_)
         std::replace(name.begin(), name.end(), '\\', '/');
     std::optional<Found> found;
+    // Worked out once for every folder the name is looked for in.
+    const std::optional<std::size_t> climb = climbThroughFolders(name);
     if (isAbsolute(name)) {
-        found = climbsThroughFolders(name) ? lookThroughFolders({}, name) : lookAt(textPath(name));
+        found = climb ? lookThroughFolders({}, name, *climb) : lookAt(textPath(name));
     } else {
         if (own)
-            found = lookIn(*own, name);
+            found = lookIn(*own, name, climb);
         for (std::size_t i = start; !found && i < chain.folders.size(); ++i)
-            found = lookIn(chain.folders[i], name);
+            found = lookIn(chain.folders[i], name, climb);
     }
     if (found)
         return ResolvedInclude{std::move(directive), found->resolution, std::move(found->target), false, found->index};

@@ -107,10 +107,14 @@ private:
 
     SearchFolder folderAt(const std::filesystem::path& absolute) const;
     std::optional<std::string> relativeToRoot(const std::filesystem::path& absolute) const;
-    std::optional<Found> lookIn(const SearchFolder& folder, const std::string& written) const;
+    std::optional<Found> lookIn(const SearchFolder& folder, const std::string& written,
+                                std::optional<std::size_t> climb) const;
     std::optional<Found> lookAt(const std::filesystem::path& absolute) const;
-    bool climbsThroughFolders(const std::string& name) const;
-    std::optional<Found> lookThroughFolders(const std::filesystem::path& base, const std::string& written) const;
+    // Where the last ".." of `name` starts when it climbs through the
+    // folders on the disk; none when it needs no climb.
+    std::optional<std::size_t> climbThroughFolders(const std::string& name) const;
+    std::optional<Found> lookThroughFolders(const std::filesystem::path& base, const std::string& written,
+                                            std::size_t climb) const;
     std::optional<std::filesystem::path> realFolder(const std::filesystem::path& folder) const;
     std::optional<std::size_t> treeFile(const std::string& relative) const;
     ResolvedInclude search(IncludeDirective directive, const std::optional<SearchFolder>& own, const SearchChain& chain,

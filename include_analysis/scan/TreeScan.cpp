@@ -32,6 +32,10 @@ SearchFolders commandLineFolders(const TreeScanOptions& options) {
     return folders;
 }
 
+bool holds(const std::vector<std::size_t>& list, std::size_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
 bool givesNoFolder(const SearchFolders& folders) {
     return folders.quote.empty() && folders.include.empty() && folders.system.empty();
 }
@@ -96,7 +100,7 @@ public:
             byFolder[common::folderOf(tree.files[*source])].add(entry.folders);
             std::vector<std::size_t>& chains = entryChains_[*source];
             const std::size_t chain = add(entry.folders);
-            if (std::find(chains.begin(), chains.end(), chain) == chains.end())
+            if (!holds(chains, chain))
                 chains.push_back(chain);
         }
         const std::size_t allChain = add(all.folders());
@@ -171,10 +175,6 @@ bool readFile(const fs::path& path, std::string& text, std::string& reason) {
 }
 
 enum class FileState : unsigned char { notRead, scanned, unreadable, notScanned };
-
-bool holds(const std::vector<std::size_t>& list, std::size_t value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 bool sameAnswer(const ResolvedInclude& a, const ResolvedInclude& b) {
     return a.resolution == b.resolution && a.target == b.target;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "common/Text.h"
@@ -264,6 +265,12 @@ ParsedCommandLine refused(const std::string& cause) {
     return {std::nullopt, kBadRequest};
 }
 
+// Whether `format` has a place for what the includes cost.
+bool showsCost(const OutputFormat& format) {
+    const std::string_view name = format.name;
+    return name == "text" || name == "json" || name == "html";
+}
+
 // What CLI11 cannot say: which options belong to which mode.
 std::optional<std::string> modeMismatch(const Options& options, const OptionTexts& texts) {
     if (options.tree) {
@@ -280,9 +287,7 @@ std::optional<std::string> modeMismatch(const Options& options, const OptionText
             return std::string("--msvc-version needs --exact");
         if ((texts.topOption->count() != 0 || texts.historyOption->count() != 0) && !options.cost)
             return (texts.topOption->count() != 0 ? std::string("--top") : std::string("--history")) + " needs --cost";
-        if (options.cost && options.format->write != outputFormatNamed("text")->write &&
-            options.format->write != outputFormatNamed("json")->write &&
-            options.format->write != outputFormatNamed("html")->write)
+        if (options.cost && !showsCost(*options.format))
             return "--cost shows in --format text, json or html, not " + std::string(options.format->name);
         if (options.format->scope == FormatScope::exact && !options.exact)
             return "--format " + std::string(options.format->name) + " needs --exact";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "include_analysis/scan/TreeScan.h"
@@ -46,13 +47,22 @@ std::vector<std::string> includesOf(const analyze::TreeScan& scan, const std::st
     return includes;
 }
 
+// A scan of `root` with no search folder, names compared byte for byte
+// wherever the test runs.
+analyze::TreeScanOptions optionsAt(std::string root) {
+    analyze::TreeScanOptions options;
+    options.root = std::move(root);
+    options.ignoreCase = false;
+    return options;
+}
+
 class TreeFixture : public ::testing::Test {
 protected:
     analyze::TreeScan scan() const { return analyze::scanTree(options_); }
     std::string at(const std::string& relative) const { return (tree_.path() / relative).string(); }
 
     testsupport::TempDir tree_;
-    analyze::TreeScanOptions options_{tree_.path().string(), {}, {}, {}, std::nullopt, false, {}, {}, false};
+    analyze::TreeScanOptions options_ = optionsAt(tree_.path().string());
 };
 
 // Which of the folders src (the including file's), quote (-iquote), inc (-I)
@@ -220,7 +230,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
     const testsupport::TempDir tree;
     const std::string root = (tree.path() / "absent").string();
     try {
-        analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}, {}, false});
+        analyze::scanTree(optionsAt(root));
         FAIL() << "no error";
     } catch (const analyze::BadInput& error) {
         EXPECT_NE(std::string(error.what()).find(root + ": "), std::string::npos) << error.what();
@@ -230,7 +240,7 @@ TEST(TreeScanRootTest, AMissingRootIsBadInputNamingIt) {
 TEST(TreeScanRootTest, AFileForARootIsBadInput) {
     const testsupport::TempDir tree;
     const std::string root = tree.write("a.h", "").string();
-    EXPECT_THROW(analyze::scanTree({root, {}, {}, {}, std::nullopt, false, {}, {}, false}), analyze::BadInput);
+    EXPECT_THROW(analyze::scanTree(optionsAt(root)), analyze::BadInput);
 }
 
 #ifndef _WIN32
