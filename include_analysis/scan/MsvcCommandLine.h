@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "include_analysis/preprocessor/CompileCommand.h"
+
 namespace analyze {
 
 // Whether `program` is cl or clang-cl: its file name, after the last '/'
@@ -33,18 +35,12 @@ std::vector<std::string> splitWindowsCommand(std::string_view command);
 // place has that differs only in case, as Windows would find it.
 std::filesystem::path msvcPath(const std::filesystem::path& base, const std::string& text);
 
-// A /D (the operand as "NAME" or "NAME=body", cl's "NAME#body" taken as
-// "NAME=body") or a /U (the name).
-struct MacroOption {
-    bool define = true;
-    std::string operand;
-};
-
 enum class SourceLanguage { byEnding, c, cplusplus };
 
 // What an MSVC-style command tells its preprocessor, in the command's order.
 struct MsvcCommand {
-    std::vector<MacroOption> macros;
+    // /D (cl's "NAME#body" taken as "NAME=body") and /U.
+    std::vector<preprocessor::MacroOption> macros;
     // /FI files, as written.
     std::vector<std::string> forcedIncludes;
     // /I folders; the system folders in the order clang-cl searches them:

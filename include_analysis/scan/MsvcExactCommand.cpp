@@ -88,8 +88,7 @@ preprocessor::CompileCommand msvcPreprocessorCommand(const CompileEntry& entry, 
         }
     }
     command.probeArguments.emplace_back(compiledAsCplusplus(msvc.language, command.source) ? "/TP" : "/TC");
-    for (const MacroOption& macro : msvc.macros)
-        command.macros.push_back({macro.define, macro.operand});
+    command.macros = msvc.macros;
     command.forcedIncludes = msvc.forcedIncludes;
     command.includeFolders = pathTexts(msvc.includeFolders);
     // The compiler's own folders (clang-cl's built-in headers) come between.

@@ -106,7 +106,7 @@ std::string described(const analyze::MsvcCommand& command) {
         return text;
     };
     std::string macros;
-    for (const analyze::MacroOption& macro : command.macros)
+    for (const preprocessor::MacroOption& macro : command.macros)
         macros += std::string(macro.define ? " +" : " -") + macro.operand;
     std::string forced;
     for (const std::string& written : command.forcedIncludes)
