@@ -15,6 +15,8 @@ namespace analyze {
 // or '\', with or without ".exe", in any case; clang-cl also with a
 // version after a '-', as Debian names it (clang-cl-14).
 bool namesMsvcCompiler(std::string_view program);
+// Whether it is clang-cl, by the same reading.
+bool namesClangCl(std::string_view program);
 
 // The compiler of a command's arguments: the first that no compiler
 // cache (ccache, sccache, buildcache) wraps, or "" when there is none.
