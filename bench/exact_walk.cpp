@@ -3,36 +3,21 @@
 // comparison with clang-scan-deps (bench/compare-exact-walk.sh).
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "common/WorkerPool.h"
-#include "include_analysis/preprocessor/CompilerProbe.h"
 #include "include_analysis/preprocessor/ExactScan.h"
 #include "include_analysis/scan/CompileCommands.h"
+#include "include_analysis/scan/CompilerFolders.h"
 
 namespace {
 
+// The database's units read as analyze --exact reads them.
 std::vector<preprocessor::CompileCommand> readDatabase(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const nlohmann::json database =
-        nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     std::vector<preprocessor::CompileCommand> commands;
-    for (const nlohmann::json& entry : database) {
-        const std::optional<std::vector<std::string>> arguments =
-            entry.contains("arguments") ? entry["arguments"].get<std::vector<std::string>>()
-                                        : analyze::splitCommand(entry["command"].get<std::string>());
-        if (!arguments)
-            throw std::runtime_error(path + ": a command of " + entry["file"].get<std::string>() + " cannot be split");
-        commands.push_back(preprocessor::parseCompileCommand(*arguments, entry["directory"].get<std::string>(),
-                                                             entry["file"].get<std::string>()));
-    }
+    for (const analyze::CompileEntry& entry : analyze::readCompileCommands(path))
+        commands.push_back(analyze::preprocessorCommand(entry));
     return commands;
 }
 

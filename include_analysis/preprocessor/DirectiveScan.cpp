@@ -28,11 +28,6 @@ constexpr std::array<std::pair<std::string_view, DirectiveKind>, 15> kDirectiveN
     {"__include_macros", DirectiveKind::Include},
 }};
 
-bool isIdentifierChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool isHorizontalBlank(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r';
 }
@@ -166,14 +161,14 @@ private:
                 skipBlockComment();
             } else if (at("//")) {
                 skipLineComment();
-            } else if (isIdentifierChar(c)) {
+            } else if (isIdentifierPart(c)) {
                 const std::size_t start = position_;
                 const bool number = c >= '0' && c <= '9';
                 while (
                     position_ < text_.size() &&
-                    (isIdentifierChar(text_[position_]) ||
+                    (isIdentifierPart(text_[position_]) ||
                      (number && (text_[position_] == '.' || (text_[position_] == '\'' && position_ + 1 < text_.size() &&
-                                                             isIdentifierChar(text_[position_ + 1]))))))
+                                                             isIdentifierPart(text_[position_ + 1]))))))
                     ++position_;
                 if (!number && position_ < text_.size() && text_[position_] == '"' &&
                     isRawPrefix(text_.substr(start, position_ - start)))
@@ -236,7 +231,7 @@ private:
         while (nameStart < body.size() && isHorizontalBlank(body[nameStart]))
             ++nameStart;
         std::size_t nameEnd = nameStart;
-        while (nameEnd < body.size() && isIdentifierChar(body[nameEnd]))
+        while (nameEnd < body.size() && isIdentifierPart(body[nameEnd]))
             ++nameEnd;
         const std::string_view name(body.data() + nameStart, nameEnd - nameStart);
         for (const auto& [spelling, kind] : kDirectiveNames) {

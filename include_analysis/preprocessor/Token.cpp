@@ -6,17 +6,8 @@ namespace preprocessor {
 
 namespace {
 
-bool isIdentifierStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool isIdentifierPart(char c) {
-    return isIdentifierStart(c) || isDigit(c);
 }
 
 bool isBlank(char c) {

@@ -41,6 +41,16 @@ struct Token {
 
 using Tokens = std::vector<Token>;
 
+// Whether `c` may begin an identifier: a letter, '_', '$' or a byte of a
+// UTF-8 sequence; and whether it may stand in one, a digit too.
+inline bool isIdentifierStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+inline bool isIdentifierPart(char c) {
+    return isIdentifierStart(c) || (c >= '0' && c <= '9');
+}
+
 // The tokens of one logical line whose comments are already white space.
 // `headerNameFirst` reads a leading `<...>` as one header name.
 Tokens lexTokens(std::string_view line, bool headerNameFirst = false);

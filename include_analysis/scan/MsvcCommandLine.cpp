@@ -192,13 +192,17 @@ private:
 }  // namespace
 
 bool namesMsvcCompiler(std::string_view program) {
+    return programName(program) == "cl" || namesClangCl(program);
+}
+
+bool namesClangCl(std::string_view program) {
     const std::string name = programName(program);
     constexpr std::string_view kClangCl = "clang-cl";
     const auto versionOnly = [](std::string_view rest) {
         return rest.size() > 1 && rest[0] == '-' &&
                std::all_of(rest.begin() + 1, rest.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
     };
-    return name == "cl" || name == kClangCl ||
+    return name == kClangCl ||
            (startsWith(name, kClangCl) && versionOnly(std::string_view(name).substr(kClangCl.size())));
 }
 

@@ -7,12 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "include_analysis/preprocessor/CompileCommand.h"
+
 namespace analyze {
 
 // Whether `program` is cl or clang-cl: its file name, after the last '/'
 // or '\', with or without ".exe", in any case; clang-cl also with a
 // version after a '-', as Debian names it (clang-cl-14).
 bool namesMsvcCompiler(std::string_view program);
+// Whether it is clang-cl, by the same reading.
+bool namesClangCl(std::string_view program);
 
 // The compiler of a command's arguments: the first that no compiler
 // cache (ccache, sccache, buildcache) wraps, or "" when there is none.
@@ -33,18 +37,12 @@ std::vector<std::string> splitWindowsCommand(std::string_view command);
 // place has that differs only in case, as Windows would find it.
 std::filesystem::path msvcPath(const std::filesystem::path& base, const std::string& text);
 
-// A /D (the operand as "NAME" or "NAME=body", cl's "NAME#body" taken as
-// "NAME=body") or a /U (the name).
-struct MacroOption {
-    bool define = true;
-    std::string operand;
-};
-
 enum class SourceLanguage { byEnding, c, cplusplus };
 
 // What an MSVC-style command tells its preprocessor, in the command's order.
 struct MsvcCommand {
-    std::vector<MacroOption> macros;
+    // /D (cl's "NAME#body" taken as "NAME=body") and /U.
+    std::vector<preprocessor::MacroOption> macros;
     // /FI files, as written.
     std::vector<std::string> forcedIncludes;
     // /I folders; the system folders in the order clang-cl searches them:

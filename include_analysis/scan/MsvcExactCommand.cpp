@@ -39,14 +39,6 @@ std::vector<std::string> compilerArguments(const std::vector<std::string>& argum
     return std::vector<std::string>(first, arguments.end());
 }
 
-bool namesClangCl(const std::string& compiler) {
-    const std::size_t separator = compiler.find_last_of("/\\");
-    std::string name = compiler.substr(separator == std::string::npos ? 0 : separator + 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return startsWith(name, "clang-cl");
-}
-
 bool compiledAsCplusplus(SourceLanguage language, const std::string& source) {
     if (language != SourceLanguage::byEnding)
         return language == SourceLanguage::cplusplus;
@@ -88,8 +80,7 @@ preprocessor::CompileCommand msvcPreprocessorCommand(const CompileEntry& entry, 
         }
     }
     command.probeArguments.emplace_back(compiledAsCplusplus(msvc.language, command.source) ? "/TP" : "/TC");
-    for (const MacroOption& macro : msvc.macros)
-        command.macros.push_back({macro.define, macro.operand});
+    command.macros = msvc.macros;
     command.forcedIncludes = msvc.forcedIncludes;
     command.includeFolders = pathTexts(msvc.includeFolders);
     // The compiler's own folders (clang-cl's built-in headers) come between.

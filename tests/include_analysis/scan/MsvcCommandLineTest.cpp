@@ -88,6 +88,13 @@ TEST(MsvcCompilerTest, IsToldByTheProgramsFileName) {
         EXPECT_FALSE(analyze::namesMsvcCompiler(program)) << program;
 }
 
+TEST(MsvcCompilerTest, ClangClIsToldFromCl) {
+    for (const char* program : {"clang-cl", "Clang-CL.Exe", "/usr/bin/clang-cl-14", "clang-cl-14.0.6.exe"})
+        EXPECT_TRUE(analyze::namesClangCl(program)) << program;
+    for (const char* program : {"cl", "CL.EXE", R"(C:\VS\bin\cl.exe)", "clang", "clang-cl-wrapper"})
+        EXPECT_FALSE(analyze::namesClangCl(program)) << program;
+}
+
 TEST(MsvcCompilerTest, ACompilerCacheIsLookedThrough) {
     EXPECT_EQ(analyze::compilerOf({R"(C:\tools\SCCACHE.exe)", "cl.exe", "/c"}), "cl.exe");
     EXPECT_EQ(analyze::compilerOf({"ccache", "buildcache", "g++"}), "g++");
@@ -106,7 +113,7 @@ std::string described(const analyze::MsvcCommand& command) {
         return text;
     };
     std::string macros;
-    for (const analyze::MacroOption& macro : command.macros)
+    for (const preprocessor::MacroOption& macro : command.macros)
         macros += std::string(macro.define ? " +" : " -") + macro.operand;
     std::string forced;
     for (const std::string& written : command.forcedIncludes)
