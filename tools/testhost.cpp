@@ -221,10 +221,7 @@ int runHere(const std::vector<std::string>& arguments) {
 // `text` with each line feed as the console writes it, for the streams
 // made binary.
 std::string consoleLines(const std::string& text) {
-    std::string lines;
-    for (const char c : text)
-        lines += c == '\n' ? std::string(platform::consoleLineEnd()) : std::string(1, c);
-    return lines;
+    return host::withLineEnds(text, platform::consoleLineEnd());
 }
 
 // A run that ended in a way its own output does not show, or that could
