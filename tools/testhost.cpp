@@ -206,6 +206,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// `status`, unless what went to standard output did not get out: a help
+// or a listing lost is a failure.
+int checkedOutput(int status) {
+    const std::string failure = commandline::standardOutputFailure("testhost");
+    if (failure.empty())
+        return status;
+    std::cerr << failure << platform::consoleLineEnd();
+    return kCannotRun;
+}
+
 // The child's part: one library, run here, its verdict left for the parent.
 int runHere(const std::vector<std::string>& arguments) {
     const std::optional<host::ChildRequest> request = host::readChildArguments(arguments);
@@ -340,12 +350,7 @@ int listAll(const Options& options) {
                   << platform::consoleLineEnd();
         status = std::max(status, found ? kAllPassed : kCannotRun);
     }
-    const std::string failure = commandline::standardOutputFailure("testhost");
-    if (!failure.empty()) {
-        std::cerr << failure << platform::consoleLineEnd();
-        return kCannotRun;
-    }
-    return status;
+    return checkedOutput(status);
 }
 
 // What runs: the libraries, those of named cases case by case. A filter
@@ -428,15 +433,6 @@ int runAll(const Options& options) {
     }
     // A failed result block fails a run that returned true.
     return std::max(status, summary.failed > 0 ? kSomeFailed : kAllPassed);
-}
-
-// A help that did not get out is a failure.
-int checkedOutput(int status) {
-    const std::string failure = commandline::standardOutputFailure("testhost");
-    if (failure.empty())
-        return status;
-    std::cerr << failure << platform::consoleLineEnd();
-    return kCannotRun;
 }
 
 }  // namespace
