@@ -206,6 +206,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// `status`, unless what went to standard output did not get out: a help
+// or a listing lost is a failure.
+int checkedOutput(int status) {
+    const std::string failure = commandline::standardOutputFailure("testhost");
+    if (failure.empty())
+        return status;
+    std::cerr << failure << platform::consoleLineEnd();
+    return kCannotRun;
+}
+
 // The child's part: one library, run here, its verdict left for the parent.
 int runHere(const std::vector<std::string>& arguments) {
     const std::optional<host::ChildRequest> request = host::readChildArguments(arguments);
@@ -221,10 +231,7 @@ int runHere(const std::vector<std::string>& arguments) {
 // `text` with each line feed as the console writes it, for the streams
 // made binary.
 std::string consoleLines(const std::string& text) {
-    std::string lines;
-    for (const char c : text)
-        lines += c == '\n' ? std::string(platform::consoleLineEnd()) : std::string(1, c);
-    return lines;
+    return host::withLineEnds(text, platform::consoleLineEnd());
 }
 
 // A run that ended in a way its own output does not show, or that could
@@ -343,12 +350,7 @@ int listAll(const Options& options) {
                   << platform::consoleLineEnd();
         status = std::max(status, found ? kAllPassed : kCannotRun);
     }
-    const std::string failure = commandline::standardOutputFailure("testhost");
-    if (!failure.empty()) {
-        std::cerr << failure << platform::consoleLineEnd();
-        return kCannotRun;
-    }
-    return status;
+    return checkedOutput(status);
 }
 
 // What runs: the libraries, those of named cases case by case. A filter
@@ -431,15 +433,6 @@ int runAll(const Options& options) {
     }
     // A failed result block fails a run that returned true.
     return std::max(status, summary.failed > 0 ? kSomeFailed : kAllPassed);
-}
-
-// A help that did not get out is a failure.
-int checkedOutput(int status) {
-    const std::string failure = commandline::standardOutputFailure("testhost");
-    if (failure.empty())
-        return status;
-    std::cerr << failure << platform::consoleLineEnd();
-    return kCannotRun;
 }
 
 }  // namespace

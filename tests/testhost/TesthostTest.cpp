@@ -53,7 +53,7 @@ TEST_F(TesthostTest, PassingRunExitsZero) {
 }
 
 // Results and a summary that do not get out are no verdict: the run cannot
-// pass, nor can the help be shown.
+// pass, nor can the help or a listing be shown.
 TEST_F(TesthostTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
     if (!testsupport::hasFullDevice())
         GTEST_SKIP() << "no /dev/full";
@@ -65,6 +65,7 @@ TEST_F(TesthostTest, StandardOutputThatCannotBeWrittenExitsTwoNamingIt) {
         {"help", {"--help"}},
         {"version", {"--version"}},
         {"passing run", {"--workdir", workdir(), artifacts::kTestPlugin}},
+        {"listing", {"--list", artifacts::kTestPlugin}},
     };
     for (const auto& [name, arguments] : cases) {
         const auto result = testsupport::runProgramWritingToFullDevice(artifacts::kTesthost, arguments);

@@ -5,6 +5,8 @@
 #include <locale>
 #include <sstream>
 
+#include "interfaces/ResultBlock.h"
+
 namespace host {
 
 namespace {
@@ -64,27 +66,7 @@ std::string secondsColumn(double seconds) {
 
 // A name as one line: its line ends and backslashes escaped as a result block escapes them.
 std::string oneLine(const std::string& name) {
-    std::string line;
-    for (const char c : name) {
-        if (c == '\n')
-            line += "\\n";
-        else if (c == '\r')
-            line += "\\r";
-        else if (c == '\\')
-            line += "\\\\";
-        else
-            line += c;
-    }
-    return line;
-}
-
-// `text` with each line feed in it as `lineEnd`: a reason of several lines
-// (an exception's message) ends its lines as the console's other lines.
-std::string withLineEnds(const std::string& text, const std::string& lineEnd) {
-    std::string lines;
-    for (const char c : text)
-        lines += c == '\n' ? lineEnd : std::string(1, c);
-    return lines;
+    return resultblock::detail::escaped(name);
 }
 
 std::string reasonOf(const TestSuite& suite, const std::string& lineEnd) {
@@ -96,7 +78,7 @@ std::string reasonOf(const TestSuite& suite, const std::string& lineEnd) {
 
 // A failed check's line as it came, unless it holds line ends.
 std::string checkLine(const std::string& failure) {
-    return failure.find_first_of("\r\n") == std::string::npos ? failure : oneLine(failure);
+    return resultblock::detail::holdsLineEnd(failure) ? oneLine(failure) : failure;
 }
 
 // Under a failed named case, each failed check, or what ended it.
@@ -110,6 +92,13 @@ std::string namedCaseReasons(const TestCase& testCase, const std::string& lineEn
 }
 
 }  // namespace
+
+std::string withLineEnds(const std::string& text, const std::string& lineEnd) {
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? lineEnd : std::string(1, c);
+    return lines;
+}
 
 std::string statusLine(std::size_t position, std::size_t count, const TestSuite& suite, std::size_t nameWidth,
                        bool color) {

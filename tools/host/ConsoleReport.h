@@ -11,6 +11,10 @@
 // before the summary line, and the result blocks that do not parse.
 namespace host {
 
+// `text` with each line feed in it as `lineEnd`: a reason of several lines
+// (an exception's message) ends its lines as the console's other lines.
+std::string withLineEnds(const std::string& text, const std::string& lineEnd);
+
 // The line after a library's own output, as ctest's:
 // "2/4 build/libfailing.so ...***Failed (1 of 3 cases)       0.02 sec",
 // the dots reaching as far for every name up to `nameWidth` long. With

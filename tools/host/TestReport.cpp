@@ -96,9 +96,8 @@ void makeNamesUnique(std::vector<TestCase>& cases) {
     }
 }
 
-// The run of one named case: the case, failed by its checks, or in error
-// when it crashed, timed out or could not run.
-TestSuite namedCaseSuite(const LibraryOutcome& outcome) {
+// What a run's suite says of the run itself, before its cases.
+TestSuite suiteWithoutCases(const LibraryOutcome& outcome) {
     TestSuite suite;
     suite.name = outcome.library;
     suite.caseName = outcome.caseName;
@@ -107,6 +106,13 @@ TestSuite namedCaseSuite(const LibraryOutcome& outcome) {
     suite.message = outcome.message;
     suite.seconds = outcome.seconds;
     suite.errorOutput = outcome.errorOutput;
+    return suite;
+}
+
+// The run of one named case: the case, failed by its checks, or in error
+// when it crashed, timed out or could not run.
+TestSuite namedCaseSuite(const LibraryOutcome& outcome) {
+    TestSuite suite = suiteWithoutCases(outcome);
     TestCase testCase;
     testCase.name = *outcome.caseName;
     testCase.named = true;
@@ -173,13 +179,7 @@ std::string classNameOf(const std::string& path) {
 TestSuite suiteOf(const LibraryOutcome& outcome, std::string_view lineEnd) {
     if (outcome.caseName)
         return namedCaseSuite(outcome);
-    TestSuite suite;
-    suite.name = outcome.library;
-    suite.className = classNameOf(outcome.library);
-    suite.outcome = outcome.outcome;
-    suite.message = outcome.message;
-    suite.seconds = outcome.seconds;
-    suite.errorOutput = outcome.errorOutput;
+    TestSuite suite = suiteWithoutCases(outcome);
     const resultblock::Reading reading = resultblock::read(outcome.output, std::string(lineEnd));
     suite.brokenBlocks = reading.broken;
     double previousEnd = 0;
